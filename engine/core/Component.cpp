@@ -1,0 +1,30 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/task/TaskRunner.h"
+
+namespace engine {
+
+Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
+const std::string& Component::Name() const { return _gameObject->Name(); }
+
+bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyed && _gameObject->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled == _enabled) return;
+  _enabled = enabled;
+  if (_destroyed || !_gameObject->ActiveInHierarchy() || !_awoken) return;
+  if (enabled && !_enabledCalled) {
+    _enabledCalled = true;
+    OnEnable();
+  } else if (!enabled && _enabledCalled) {
+    _enabledCalled = false;
+    OnDisable();
+  }
+}
+
+void Component::StopAllTasks() { _gameObject->GetEngine().Tasks().StopOwnedBy(this); }
+
+}  // namespace engine

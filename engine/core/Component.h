@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Task;
+class TaskHandle;
+
+// Behaviour attached to a GameObject. The engine calls the hooks below; their order within a frame is fixed in
+// Engine::Frame. Awake runs once, when the object is first active; Start runs before the component's first Update,
+// on the frame after it was created; OnDestroy runs at the end of the frame in which Destroy was asked for.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+  // A collider of this object started touching a trigger, or a collider started touching this object's trigger.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+  GameObject& GetGameObject() const { return *_gameObject; }
+  Transform& GetTransform() const;
+  const std::string& Name() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Runs `task` on this component: it starts at once, resumes once per frame (or when what it waits for is done)
+  // and ends when the component is destroyed or its object deactivated.
+  TaskHandle StartTask(Task task);
+  void StopAllTasks();
+
+  template <class T>
+  T* GetComponent() const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* _gameObject = nullptr;
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _started = false;
+  bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable yet
+  bool _destroyed = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class SceneManager;
+class TaskRunner;
+class TweenManager;
+class AssetStore;
+
+struct EngineConfig {
+  uint64_t seed = 1;
+  std::string contentDir = "content";
+  std::string dataDir = "data";
+  float frameDt = 1.f / 60.f;  // real frame time when frames are stepped without a clock (headless, tests)
+};
+
+// The runtime: owns every object, the scenes, tasks, tweens, assets and the plugged-in services, and runs a frame in
+// one fixed order (see Frame). One engine is current at a time; the static readers (Time, Random, AssetStore)
+// answer for it.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // One frame with the configured fixed real frame time, or with `realDt` seconds.
+  void Frame();
+  void Frame(float realDt);
+  // Application quit: OnApplicationQuit on every component and service, then everything is destroyed.
+  void Quit();
+  bool QuitRequested() const { return _quitRequested; }
+  // Asks the app loop to end after this frame (closing the window, a fatal data error).
+  void RequestQuit(int exitCode = 0) {
+    _quitRequested = true;
+    _exitCode = exitCode;
+  }
+  int ExitCode() const { return _exitCode; }
+
+  const EngineConfig& Config() const { return _config; }
+  const std::string& DataDir() const { return _config.dataDir; }
+  const std::string& ContentDir() const { return _config.contentDir; }
+  Time::State& GetTime() { return _time; }
+  Random& GetRandom() { return _random; }
+  SceneManager& Scenes() { return *_scenes; }
+  TaskRunner& Tasks() { return *_tasks; }
+  TweenManager& Tweens() { return *_tweens; }
+  AssetStore& Assets() { return *_assets; }
+
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    _systems.push_back(std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (auto& s : _systems) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+
+  // Every live object, in creation order.
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+
+  std::array<std::string, 32>& LayerNames() { return _layerNames; }
+
+  // Object creation and lifetime; used by GameObject, Destroy and the template loader.
+  GameObject* NewObject(std::string name);
+  void RegisterComponent(Component* component);
+  void MarkDestroy(GameObject* object);
+  void MarkDestroy(Component* component);
+  void DestroyNow(GameObject* object);
+  // While building a template or scene, Awake and OnEnable wait until the whole tree exists.
+  bool IsBuilding() const { return _buildDepth > 0; }
+  void BeginBuild() { ++_buildDepth; }
+  void EndBuild(GameObject* root);
+  // Runs Awake/OnEnable on a subtree whose objects are active (template instantiation ends here).
+  void WakeTree(GameObject* root);
+
+ private:
+  void StartPending();
+  void UpdateAll(bool late);
+  void FlushDestroyed();
+  void RunStage(FrameStage stage);
+  void DestroyHierarchy(GameObject* object);
+  void CallOnDestroy(GameObject* object);
+
+  EngineConfig _config;
+  Time::State _time;
+  Random _random;
+  std::unique_ptr<SceneManager> _scenes;
+  std::unique_ptr<TaskRunner> _tasks;
+  std::unique_ptr<TweenManager> _tweens;
+  std::unique_ptr<AssetStore> _assets;
+  std::vector<std::unique_ptr<EngineSystem>> _systems;
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<Component*> _components;  // registration order; nulled on destruction, compacted at frame end
+  std::vector<Component*> _toStart;
+  std::vector<GameObject*> _destroyObjects;
+  std::vector<Component*> _destroyComponents;
+  std::array<std::string, 32> _layerNames;
+  int _buildDepth = 0;
+  bool _quitRequested = false;
+  bool _quitDone = false;
+  int _exitCode = 0;
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+template <class T>
+std::vector<T*> engine::Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Component* c : _components) {
+    if (!c) continue;
+    if (auto* t = dynamic_cast<T*>(c)) {
+      if (includeInactive || c->IsActiveAndEnabled()) out.push_back(t);
+    }
+  }
+  return out;
+}

@@ -1,0 +1,154 @@
+#include "engine/core/SceneManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+SceneManager::SceneManager(Engine& engine) : _engine(engine) {
+  // Objects made before any scene is loaded (and kept objects) need a home.
+  _active = NewScene("Untitled");
+  _active->_loaded = true;
+}
+
+SceneManager::~SceneManager() = default;
+
+Scene* SceneManager::NewScene(const std::string& name) {
+  _scenes.push_back(std::make_unique<Scene>(_nextHandle++, name));
+  return _scenes.back().get();
+}
+
+Scene* SceneManager::CreateScene(const std::string& name) {
+  Scene* s = NewScene(name);
+  s->_loaded = true;
+  return s;
+}
+
+Scene* SceneManager::KeptScene() {
+  if (!_kept) {
+    _kept = NewScene("DontDestroyOnLoad");
+    _kept->_loaded = true;
+  }
+  return _kept;
+}
+
+void SceneManager::SetActiveScene(Scene* scene) {
+  if (scene && scene->_loaded) _active = scene;
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) const {
+  for (auto& s : _scenes) {
+    if (s->_loaded && s->_name == name) return s.get();
+  }
+  return nullptr;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : _scenes) {
+    if (s->_loaded) out.push_back(s.get());
+  }
+  return out;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& key, LoadSceneMode mode) {
+  auto op = std::make_shared<SceneOperation>();
+  _pending.push_back({Pending::Kind::Load, key, mode, nullptr, _engine.GetTime().frameCount, op});
+  return op;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
+  auto op = std::make_shared<SceneOperation>();
+  _pending.push_back({Pending::Kind::Unload, {}, LoadSceneMode::Additive, scene, _engine.GetTime().frameCount, op});
+  return op;
+}
+
+void SceneManager::Poll(int64_t frame) {
+  // Only requests from earlier frames; requests made while these run wait for the next frame.
+  std::vector<Pending> ready;
+  for (auto it = _pending.begin(); it != _pending.end();) {
+    if (it->askedFrame < frame) {
+      ready.push_back(std::move(*it));
+      it = _pending.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Pending& p : ready) {
+    if (p.kind == Pending::Kind::Load) {
+      RunLoad(p);
+    } else {
+      auto alive = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == p.target; });
+      if (alive == _scenes.end() || p.target == _kept) {
+        p.op->Complete("UnloadSceneAsync: the scene is not loaded");
+        continue;
+      }
+      p.op->_scene = nullptr;
+      DestroyScene(p.target);
+      p.op->Complete();
+    }
+  }
+}
+
+void SceneManager::RunLoad(Pending& p) {
+  if (p.mode == LoadSceneMode::Single) {
+    for (auto& s : std::vector<Scene*>(LoadedScenes())) {
+      if (s != _kept) DestroyScene(s);
+    }
+  }
+  Scene* scene = NewScene(p.key);
+  Scene* previousActive = _active;
+  // Objects created while the scene builds belong to it.
+  scene->_loaded = true;
+  _active = scene;
+  std::string error = _source ? _source(p.key, *scene) : "no scene source is set";
+  if (!error.empty()) {
+    Log::Error("LoadScene \"" + p.key + "\": " + error);
+    DestroyScene(scene);
+    _active = previousActive && previousActive->_loaded ? previousActive : _active;
+    p.op->Complete(error);
+    return;
+  }
+  if (p.mode == LoadSceneMode::Additive && previousActive && previousActive->_loaded) _active = previousActive;
+  for (auto& l : _loadedListeners) l(*scene);
+  p.op->_scene = scene;
+  p.op->Complete();
+}
+
+void SceneManager::DestroyScene(Scene* scene) {
+  for (auto& l : _unloadingListeners) l(*scene);
+  for (GameObject* root : std::vector<GameObject*>(scene->_roots)) _engine.DestroyNow(root);
+  scene->_loaded = false;
+  auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == scene; });
+  if (_active == scene) {
+    _active = nullptr;
+    for (auto& s : _scenes) {
+      if (s.get() != scene && s->_loaded && s.get() != _kept) _active = s.get();
+    }
+    if (!_active) {
+      _active = NewScene("Untitled");
+      _active->_loaded = true;
+    }
+  }
+  if (_kept == scene) _kept = nullptr;
+  // `it` may be invalid after NewScene grew the vector; look it up again.
+  it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == scene; });
+  if (it != _scenes.end()) _scenes.erase(it);
+}
+
+void SceneManager::Clear() {
+  _pending.clear();
+  while (!_scenes.empty()) {
+    Scene* s = _scenes.back().get();
+    for (auto& l : _unloadingListeners) l(*s);
+    for (GameObject* root : std::vector<GameObject*>(s->_roots)) _engine.DestroyNow(root);
+    _scenes.pop_back();
+  }
+  _active = nullptr;
+  _kept = nullptr;
+}
+
+}  // namespace engine
