@@ -1,20 +1,41 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/app/GameApp.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Tolvek"};
-  bool headless = false;
-  int frames = 0;
-  uint64_t seed = 1;
-  float dt = 1.f / 60.f;
-  app.add_flag("--headless", headless, "Run without a window");
-  app.add_option("--frames", frames, "Frames to run before exiting (0: until quit)");
-  app.add_option("--seed", seed, "Seed of the game's random generator");
-  app.add_option("--dt", dt, "Real frame time in seconds for headless frames");
+  tolvek::GameOptions options;
+  CLI::App app{"Tolvek: a stealth-action game. Without options it opens a window and plays."};
+  app.add_flag("--headless", options.headless, "Run without a window (needs --frames)");
+  app.add_option("--frames", options.frames, "Frames to run before exiting")->check(CLI::NonNegativeNumber);
+  app.add_option("--seed", options.seed, "Seed of the game's random generator");
+  app.add_option("--dt", options.frameDt, "Real frame time in seconds for headless frames")
+      ->check(CLI::Range(0.0001f, 1.f));
+  app.add_option("--data-dir", options.dataDir, "Persistent data folder (saves, log)");
+  app.add_option("--content-dir", options.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+  app.add_option("--ad-game-id", options.adGameId, "Game identifier of the advertising service");
+  std::string window;
+  app.add_option("--window", window, "Window size WxH (default 540x960)");
+  app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG to this file and exit");
+  app.add_option("--script", options.script, "Play recorded input from this file");
+  app.add_flag("--autoplay", options.autoplay, "A bot plays");
   CLI11_PARSE(app, argc, argv);
-  engine::Engine e(engine::EngineConfig{seed, "content", "data", dt});
-  for (int i = 0; i < frames; ++i) e.Frame();
-  return 0;
+
+  if (!window.empty()) {
+    if (std::sscanf(window.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight) != 2 ||
+        options.windowWidth < 64 || options.windowHeight < 64) {
+      std::fprintf(stderr, "--window: expected WxH, for example 540x960\n");
+      return 2;
+    }
+  }
+  if (options.headless && options.frames <= 0) {
+    std::fprintf(stderr, "--headless needs --frames N\n");
+    return 2;
+  }
+
+  tolvek::GameApp game(options);
+  if (!game.Init()) return 1;
+  return game.RunHeadless();
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "game/app/GameOptions.h"
+
+namespace tolvek {
+
+// Puts the game together on an engine: the data folder, the engine services, every component type content may
+// name, and the first scene. The app and the whole-game tests start the game through it.
+class GameApp {
+ public:
+  explicit GameApp(GameOptions options);
+  ~GameApp();
+
+  // Prepares the data folder and the engine; false (with the reason logged) when the game cannot start.
+  bool Init();
+  // Runs the configured number of frames headless; returns the process exit code.
+  int RunHeadless();
+  engine::Engine& Engine() { return *_engine; }
+  const GameOptions& Options() const { return _options; }
+
+  // $XDG_DATA_HOME/tolvek, else ~/.local/share/tolvek, else ./data.
+  static std::string DefaultDataDir();
+  // Registers the component types of every module (safe to call more than once).
+  static void RegisterAllComponents();
+
+ private:
+  GameOptions _options;
+  std::unique_ptr<engine::Engine> _engine;
+};
+
+}  // namespace tolvek

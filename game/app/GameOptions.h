@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tolvek {
+
+// What the command line decides about one run of the game.
+struct GameOptions {
+  bool headless = false;
+  int frames = 0;  // 0: run until the game quits (a window) — headless runs need a count
+  uint64_t seed = 1;
+  float frameDt = 1.f / 60.f;
+  std::string dataDir;  // empty: the default persistent data folder
+  std::string contentDir = "content";
+  std::string adGameId = "0000000";
+  int windowWidth = 540;
+  int windowHeight = 960;
+  std::string screenshot;
+  std::string script;
+  bool autoplay = false;
+};
+
+}  // namespace tolvek
