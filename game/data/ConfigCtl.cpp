@@ -25,6 +25,7 @@ struct ReadFailure {
 };
 
 std::string KindName(const json& value) {
+  if (value.is_null()) return "null";
   if (value.is_number_float()) return "a number with a fraction";
   if (value.is_number()) return "a number";
   return std::string("a ") + value.type_name();
@@ -278,11 +279,6 @@ const typename Map::mapped_type* FindIn(const Map& map, const Key& key) {
 
 ConfigCtl::ConfigCtl() : _tables(std::make_unique<ConfigTables>()) {}
 ConfigCtl::~ConfigCtl() = default;
-
-ConfigCtl& ConfigCtl::Instance() {
-  static ConfigCtl instance;
-  return instance;
-}
 
 ConfigLoadResult ConfigCtl::LoadFromText(std::string_view text, std::string_view fileName) {
   json root;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/Singleton.h"
 #include "game/data/ConfigError.h"
 #include "game/data/GameSkillType.h"
 #include "game/data/LevelConfig.h"
@@ -29,13 +30,10 @@ struct ConfigTables;
 
 // The game's tuning tables, read once from the "c_base" document at start-up and read-only afterwards. Lookups
 // hand out pointers into the tables (nullptr on a miss); they stay valid for the rest of the run.
-class ConfigCtl {
+class ConfigCtl : public Singleton<ConfigCtl> {
  public:
   static constexpr int32_t C_BOSS_ID = 99;         // monster id of a map's boss
   static constexpr int32_t C_ROOKIE_LEVEL_ID = 1;  // level index of the introductory level
-
-  // TODO: derive from Singleton<ConfigCtl> once game/core/Singleton.h lands.
-  static ConfigCtl& Instance();
 
   // Loads the text asset "c_base" and reads it. On a broken document the error is logged, the tables stay empty
   // and LoadError() tells the caller, which must stop the game: it cannot run on half a configuration.
@@ -81,6 +79,7 @@ class ConfigCtl {
   std::vector<std::pair<std::string, int>> TableRowCounts() const;
 
  private:
+  friend class Singleton<ConfigCtl>;
   ConfigCtl();
   ~ConfigCtl();
 
