@@ -1,0 +1,44 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace {
+
+// Three small behaviours of the kind a map's objects carry: one moves, one turns, one only reads.
+struct Drift : engine::Component {
+  float phase = 0;
+  void Update() override {
+    phase += engine::Time::DeltaTime();
+    GetTransform().SetLocalPosition({std::sin(phase), 0, std::cos(phase)});
+  }
+};
+struct Spin : engine::Component {
+  void LateUpdate() override {
+    GetTransform().SetLocalEulerAngles({0, static_cast<float>(engine::Time::FrameCount() % 360), 0});
+  }
+};
+struct Watch : engine::Component {
+  float sum = 0;
+  void Update() override { sum += GetTransform().Position().x; }
+};
+
+void BM_FrameWithObjects(benchmark::State& state) {
+  engine::Engine e;
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject* go = engine::GameObject::Create("o" + std::to_string(i));
+    go->AddComponent<Drift>();
+    go->AddComponent<Spin>();
+    go->AddComponent<Watch>();
+  }
+  e.Frame();  // starts every component
+  for (auto _ : state) e.Frame();
+  state.counters["objects"] = count;
+  state.SetLabel("per frame");
+}
+BENCHMARK(BM_FrameWithObjects)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
