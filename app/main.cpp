@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/app/GameApp.h"
+#include "game/data/CheckConfig.h"
 
 int main(int argc, char** argv) {
   tolvek::GameOptions options;
@@ -21,7 +22,12 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG to this file and exit");
   app.add_option("--script", options.script, "Play recorded input from this file");
   app.add_flag("--autoplay", options.autoplay, "A bot plays");
+  auto* checkConfig = app.add_subcommand("check-config", "Load the configuration and print every table's row count");
+  std::string configFile = tolvek::kDefaultConfigFile;
+  checkConfig->add_option("file", configFile, "Configuration document");
   CLI11_PARSE(app, argc, argv);
+
+  if (*checkConfig) return tolvek::RunCheckConfig(configFile);
 
   if (!window.empty()) {
     if (std::sscanf(window.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight) != 2 ||
