@@ -103,7 +103,7 @@ TEST_F(SchedulerTest, EndlessTimerFiresAtMostOncePerFrameAndCarriesTheOvershoot)
     int expectedFirings;
   };
   // 0.1 s < one frame: once per frame. 0.5 s: every second frame. 0.375 s: the overshoot carries over, so it
-  // fires on frames 2 and 3 of every 3 (1.5 firings per 0.75 s would be the exact rate): 8 in 12 frames.
+  // fires on frames 2 and 3 of every 3: 8 in 12 frames, the exact rate (3 s / 0.375 s).
   const Case cases[] = {{0.1f, 12, 12}, {0.5f, 12, 6}, {0.375f, 12, 8}};
   for (const Case& tc : cases) {
     int fired = 0;
