@@ -1,0 +1,232 @@
+#include "game/data/DataCtl.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/data/ConfigCtl.h"
+#include "game/data/DB.h"
+#include "game/data/LegacyGameData.h"
+
+namespace tolvek {
+
+namespace {
+
+bool IsSkillKind(GameSkillType type) { return type > GameSkillType::Start && type < GameSkillType::End; }
+
+}  // namespace
+
+void DataCtl::Init() {
+  DB::CreateTable<tolvek::Player>();
+  DB::CreateTable<Innate>();
+  DB::CreateTable<tolvek::FightAttrData>();
+  DB::CreateTable<tolvek::LevelProgress>();
+  DB::CreateTable<FightSkillData>();
+
+  LoadPlayer();
+  if (!Player) {
+    tolvek::Player fresh;
+    DB::Insert(fresh);
+    LoadPlayer();
+    // Only a hand-emptied table (its key sequence kept) gets here; a player under another key would be lost again
+    // on every start, so stop instead.
+    if (!Player) {
+      throw SqlError::Make(SqlError::Kind::Damaged, "insert Player",
+                           "table \"Player\" has no row with key " + std::to_string(C_PLAYER_ID) +
+                               " and the new player row got key " + std::to_string(fresh.Id));
+    }
+  }
+  LoadFighAttrData();
+  if (!FightAttrData) {
+    tolvek::FightAttrData fresh;
+    DB::Insert(fresh);
+    LoadFighAttrData();
+  }
+
+  FightSkillDatas.clear();
+  const std::vector<FightSkillData> skills = DB::Table<FightSkillData>();
+  for (size_t i = 0; i < skills.size(); ++i) {
+    // A kind the game does not know cannot be rebuilt into a skill; leave the row in the table, out of the run.
+    if (!IsSkillKind(skills[i].Type)) {
+      engine::Log::Error("save database: table \"FightSkillData\", row " + std::to_string(i + 1) +
+                         ", column \"Type\": " + std::to_string(static_cast<int32_t>(skills[i].Type)) +
+                         " is not a skill kind; the row is not loaded");
+      continue;
+    }
+    FightSkillDatas.push_back(skills[i]);
+  }
+  Innates = DB::Table<Innate>();
+  LevelProgress = DB::Table<tolvek::LevelProgress>();
+}
+
+void DataCtl::LoadPlayer() {
+  std::vector<tolvek::Player> rows = DB::Table<tolvek::Player>({DB::Where(&tolvek::Player::Id, C_PLAYER_ID)});
+  Player.reset();
+  if (!rows.empty()) Player = rows.front();
+}
+
+void DataCtl::LoadFighAttrData() {
+  bool exists = false;
+  tolvek::FightAttrData first =
+      DB::QueryFirstRecord<tolvek::FightAttrData>(exists, "select * from \"FightAttrData\" order by rowid limit 1");
+  FightAttrData.reset();
+  if (exists) FightAttrData = first;
+}
+
+void DataCtl::SavePlayer() {
+  if (Player) DB::Update(*Player);
+}
+
+void DataCtl::SaveFightAttrData() {
+  if (!FightAttrData) return;
+  if (_fightAttrSource) _fightAttrSource(*FightAttrData);
+  DB::Update(*FightAttrData);
+}
+
+void DataCtl::SaveGameData() {
+  SavePlayer();
+  SaveFightAttrData();
+}
+
+void DataCtl::ClearFightSkillData() {
+  FightSkillDatas.clear();
+  DB::TruncateTable<FightSkillData>();
+}
+
+void DataCtl::ClearFightAttrData() {
+  if (FightAttrData) FightAttrData->Reset();
+  DB::TruncateTable<tolvek::FightAttrData>();
+}
+
+void DataCtl::SaveFightSkills(std::span<const FightSkillData> skills) {
+  FightSkillDatas.clear();
+  for (const FightSkillData& skill : skills) {
+    FightSkillData record;
+    record.Type = skill.Type;
+    record.Level = skill.Level;
+    AddOrUpdateFightSkill(record);
+    FightSkillDatas.push_back(record);
+  }
+}
+
+void DataCtl::AddOrUpdateFightSkill(FightSkillData& record) {
+  const std::vector<FightSkillData> rows = DB::Table<FightSkillData>({DB::Where(&FightSkillData::Type, record.Type)});
+  if (!rows.empty()) {
+    record.PlayerId = rows.front().PlayerId;
+    DB::Update(record);
+  } else {
+    DB::Insert(record);
+  }
+}
+
+int DataCtl::AddLevelProgress(tolvek::LevelProgress progress) {
+  const std::vector<tolvek::LevelProgress> rows =
+      DB::Table<tolvek::LevelProgress>({DB::Where(&tolvek::LevelProgress::LevelId, progress.LevelId),
+                                        DB::Where(&tolvek::LevelProgress::SubLevelId, progress.SubLevelId)});
+  if (!rows.empty()) return -1;
+  DB::Insert(progress);
+  LevelProgress.push_back(progress);
+  return 0;
+}
+
+void DataCtl::AddOrUpdateInnate(const Innate& innate) {
+  std::vector<Innate> rows = DB::Table<Innate>({DB::Where(&Innate::Id, innate.Id)});
+  if (!rows.empty()) {
+    Innate& owned = rows.front();
+    owned.Level += 1;
+    DB::Update(owned);
+    UpdateInnate(owned);
+    return;
+  }
+  Innate record = innate;
+  DB::Insert(record);
+  Innates.push_back(record);
+}
+
+void DataCtl::UpdateInnate(const Innate& innate) {
+  bool replaced = false;
+  for (Innate& entry : Innates) {
+    if (entry.Id == innate.Id) {
+      entry = innate;
+      replaced = true;
+    }
+  }
+  // The table and the list agree after Init; should they not, the list must not lose what the table holds.
+  if (!replaced) Innates.push_back(innate);
+}
+
+std::optional<Innate> DataCtl::FindInnate(int32_t id) const {
+  for (const Innate& entry : Innates) {
+    if (entry.Id == id) return entry;
+  }
+  return std::nullopt;
+}
+
+std::string DataCtl::GetGameDataSavePath() const {
+  return engine::Engine::Current().DataDir() + "/" + C_GAME_DATA_FILE;
+}
+
+void DataCtl::LoadGameData() {
+  Init();
+  const std::string path = GetGameDataSavePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+
+  std::string error;
+  const std::optional<LegacyGameData> read = LegacyGameData::ReadFile(path, error);
+  if (!read) {
+    SetAside(path, error);
+    return;
+  }
+  const LegacyGameData& data = *read;
+  // The position is used without a test when the level loads, so one the level table lacks must not get in.
+  if (ConfigCtl::Instance().FindLevelConfig(data.LevelId, data.SubLevelId) == nullptr) {
+    SetAside(path, "it names level " + std::to_string(data.LevelId) + ", sub-level " + std::to_string(data.SubLevelId) +
+                       ", which the level table lacks");
+    return;
+  }
+  Player->LastLevelId = data.LevelId;
+  Player->LastSubLevelId = data.SubLevelId;
+  SavePlayer();
+  // Deleted only once the position is safely in the database.
+  std::filesystem::remove(path, ec);
+  if (ec) {
+    engine::Log::Error("game-data file \"" + path + "\": its level position was saved but the file cannot be " +
+                       "deleted: " + ec.message());
+    return;
+  }
+  engine::Log::Info("game-data file \"" + path + "\": took level " + std::to_string(data.LevelId) + ", sub-level " +
+                    std::to_string(data.SubLevelId) + " and deleted the file");
+}
+
+void DataCtl::SetAside(const std::string& path, const std::string& reason) {
+  std::error_code ec;
+  std::string target = path + ".bad";
+  // An older file set aside is kept too.
+  for (int n = 2; std::filesystem::exists(target, ec) && n <= 100; ++n) target = path + ".bad." + std::to_string(n);
+  if (std::filesystem::exists(target, ec)) {
+    engine::Log::Error("game-data file \"" + path + "\" cannot be read (" + reason +
+                       "); there is no free name to set it aside, it stays where it is");
+    return;
+  }
+  std::filesystem::rename(path, target, ec);
+  if (ec) {
+    engine::Log::Error("game-data file \"" + path + "\" cannot be read (" + reason +
+                       ") and cannot be set aside: " + ec.message());
+    return;
+  }
+  engine::Log::Error("game-data file \"" + path + "\" cannot be read (" + reason + "); kept as \"" + target +
+                     "\", the saved position is used");
+}
+
+void DataCtl::Clear() {
+  DB::DropTable<tolvek::Player>();
+  DB::DropTable<Innate>();
+  DB::DropTable<tolvek::FightAttrData>();
+  DB::DropTable<FightSkillData>();
+  DB::DropTable<tolvek::LevelProgress>();
+  Init();
+}
+
+}  // namespace tolvek
