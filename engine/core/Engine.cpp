@@ -23,7 +23,7 @@ Engine::Engine(EngineConfig config) : _config(std::move(config)), _random(_confi
   _layerNames[4] = "Water";
   _layerNames[5] = "UI";
   _scenes = std::make_unique<SceneManager>(*this);
-  _tasks = std::make_unique<TaskRunner>();
+  _tasks = std::make_unique<TaskRunner>(_time);
   _tweens = std::make_unique<TweenManager>();
   _assets = std::make_unique<AssetStore>(*this, _config.contentDir);
 }
