@@ -1,10 +1,15 @@
 #include "game/app/GameApp.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/core/SceneManager.h"
 
 namespace tolvek {
@@ -47,8 +52,46 @@ bool GameApp::Init() {
   return true;
 }
 
+namespace {
+// FNV-1a over raw bytes: floats are hashed by their bits, so "the same" means bit for bit.
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* data, size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+}  // namespace
+
+uint64_t GameApp::StateDigest() const {
+  Fnv f;
+  const auto& t = _engine->GetTime();
+  f.Value(t.frameCount);
+  f.Value(t.time);
+  f.Value(t.timeScale);
+  engine::Random copy = _engine->GetRandom();
+  f.Value(copy.NextRaw());
+  for (const auto& o : _engine->Objects()) {
+    f.Bytes(o->Name().data(), o->Name().size());
+    f.Value(o->ActiveSelf());
+    engine::Vec3 p = o->GetTransform().Position();
+    engine::Quat q = o->GetTransform().Rotation();
+    f.Value(p.x), f.Value(p.y), f.Value(p.z);
+    f.Value(q.x), f.Value(q.y), f.Value(q.z), f.Value(q.w);
+  }
+  return f.h;
+}
+
 int GameApp::RunHeadless() {
-  for (int i = 0; i < _options.frames && !_engine->QuitRequested(); ++i) _engine->Frame();
+  int frames = 0;
+  for (; frames < _options.frames && !_engine->QuitRequested(); ++frames) _engine->Frame();
+  char line[96];
+  std::snprintf(line, sizeof line, "headless run: %d frames, state digest %016" PRIx64, frames, StateDigest());
+  engine::Log::Info(line);
   int code = _engine->ExitCode();
   _engine->Quit();
   return code;

@@ -20,6 +20,9 @@ class GameApp {
   // Runs the configured number of frames headless; returns the process exit code.
   int RunHeadless();
   engine::Engine& Engine() { return *_engine; }
+  // A hash of the state a replay must repeat: every object's name, active flag and world pose, the clocks and the
+  // random generator. Two headless runs with the same seed and input end with the same digest.
+  uint64_t StateDigest() const;
   const GameOptions& Options() const { return _options; }
 
   // $XDG_DATA_HOME/tolvek, else ~/.local/share/tolvek, else ./data.
