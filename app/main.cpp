@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/app/GameApp.h"
+#include "game/app/CheckContent.h"
 #include "game/data/CheckConfig.h"
 
 int main(int argc, char** argv) {
@@ -25,9 +26,15 @@ int main(int argc, char** argv) {
   auto* checkConfig = app.add_subcommand("check-config", "Load the configuration and print every table's row count");
   std::string configFile = tolvek::kDefaultConfigFile;
   checkConfig->add_option("file", configFile, "Configuration document");
+  auto* checkContent =
+      app.add_subcommand("check-content", "Check that every sub-level's map and style scene load and agree with the "
+                                          "configuration");
+  std::string contentDir = "content";
+  checkContent->add_option("dir", contentDir, "Content folder")->check(CLI::ExistingDirectory);
   CLI11_PARSE(app, argc, argv);
 
   if (*checkConfig) return tolvek::RunCheckConfig(configFile);
+  if (*checkContent) return tolvek::RunCheckContent(contentDir);
 
   if (!window.empty()) {
     if (std::sscanf(window.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight) != 2 ||
@@ -35,6 +42,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "--window: expected WxH, for example 540x960\n");
       return 2;
     }
+  }
+  if (!options.script.empty() || options.autoplay) {
+    // Recorded input and the bot drive the player, which this build does not have yet; running without them
+    // would pass off an idle run as a played one.
+    std::fprintf(stderr, "--script and --autoplay are not available in this build yet\n");
+    return 2;
   }
   if (options.headless && options.frames <= 0) {
     std::fprintf(stderr, "--headless needs --frames N\n");
