@@ -1,0 +1,166 @@
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "PhysicsTestWorld.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
+  std::vector<std::string> out;
+  for (auto* c : colliders) out.push_back(c->Name());
+  return out;
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+}  // namespace
+
+TEST_F(PhysicsTest, OverlapSphereFindsEnabledCollidersInCreationOrder) {
+  // Created far from the centre first so that neither distance nor position decides the order.
+  Box("far_box", {2.5f, 0, 0}, {1, 1, 1});
+  Sphere("near_sphere", {0.5f, 0, 0}, 0.2f);
+  auto* capsule = Object("capsule", {0, 0, -2.4f})->AddComponent<CapsuleCollider>();
+  capsule->Radius = 0.3f;
+  capsule->Height = 3.f;
+  capsule->Direction = CapsuleDirection::Z;  // spans z = -3.9 ... -0.9
+  Box("outside", {0, 0, 4}, {1, 1, 1});
+  Box("disabled", {0, 0, 0.5f}, {0.2f, 0.2f, 0.2f})->SetEnabled(false);
+  Box("inactive", {0, 0.5f, 0}, {0.2f, 0.2f, 0.2f})->GetGameObject().SetActive(false);
+  auto* trigger = Box("trigger", {-0.5f, 0, 0}, {0.2f, 0.2f, 0.2f}, 3);
+  trigger->IsTrigger = true;
+
+  Physics::SyncTransforms();
+  // The far box's face is at x = 2.
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 2.05f)),
+            (std::vector<std::string>{"far_box", "near_sphere", "capsule", "trigger"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 2.05f, LayerMask::kAll, QueryTriggerInteraction::Ignore)),
+            (std::vector<std::string>{"far_box", "near_sphere", "capsule"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 2.05f, 1u << 3)), (std::vector<std::string>{"trigger"}));
+  // Just short of the far box's face.
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.95f, 1u << 0)),
+            (std::vector<std::string>{"near_sphere", "capsule"}));
+}
+
+TEST_F(PhysicsTest, ReenabledColliderKeepsItsPlaceInTheOrder) {
+  auto* first = Box("first", {0, 0, 0}, {1, 1, 1});
+  Box("second", {0.2f, 0, 0}, {1, 1, 1});
+  Physics::SyncTransforms();
+  first->SetEnabled(false);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.f)), (std::vector<std::string>{"second"}));
+  first->SetEnabled(true);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.f)), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PhysicsTest, RaycastHitsTheNearestAcceptedCollider) {
+  Box("wall", {5, 0, 0}, {1, 4, 4}, 8);                  // faces x = 4.5
+  Box("pillar", {3, 0, 0}, {0.5f, 4, 0.5f}, 9);          // faces x = 2.75
+  Sphere("ball", {0, 0, 5}, 1.f);                        // surface at z = 4
+  auto* zone = Box("zone", {1, 0, 0}, {0.5f, 4, 4}, 8);  // faces x = 0.75
+  zone->IsTrigger = true;
+  Box("around", {0, 0, -3}, {2, 2, 2}, 8);  // contains the origins below at z = -3
+  Physics::SyncTransforms();
+
+  struct Case {
+    const char* what;
+    Vec3 origin, direction;
+    float distance;
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+    const char* expect;  // null: no hit
+    float expectDistance;
+    Vec3 expectNormal;
+  };
+  const auto ignore = QueryTriggerInteraction::Ignore, collide = QueryTriggerInteraction::Collide;
+  const Case cases[] = {
+      {"nearest of two", {0, 0, 0}, {1, 0, 0}, 10, LayerMask::kAll, ignore, "pillar", 2.75f, {-1, 0, 0}},
+      {"mask skips the nearer", {0, 0, 0}, {2, 0, 0}, 10, 1u << 8, ignore, "wall", 4.5f, {-1, 0, 0}},
+      {"trigger when asked", {0, 0, 0}, {1, 0, 0}, 10, LayerMask::kAll, collide, "zone", 0.75f, {-1, 0, 0}},
+      {"too short", {0, 0, 0}, {1, 0, 0}, 2.7f, LayerMask::kAll, ignore, nullptr, 0, {}},
+      {"sphere", {0, 0, 0}, {0, 0, 1}, kInf, LayerMask::kAll, ignore, "ball", 4.f, {0, 0, -1}},
+      {"origin inside is not hit", {0, 0, -3}, {0, 0, 1}, 20, LayerMask::kAll, ignore, "ball", 7.f, {0, 0, -1}},
+      {"leaving the box behind", {0, 0, -6}, {0, 0, 1}, 20, LayerMask::kAll, ignore, "around", 2.f, {0, 0, -1}},
+      {"nothing there", {0, 0, 0}, {-1, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
+      {"zero direction", {0, 0, 0}, {0, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
+      {"NaN direction", {0, 0, 0}, {kNaN, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
+      {"NaN origin", {kNaN, 0, 0}, {1, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
+      {"negative distance", {0, 0, 0}, {1, 0, 0}, -1, LayerMask::kAll, ignore, nullptr, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    hit.Distance = -123.f;
+    bool any = Physics::Raycast(c.origin, c.direction, c.distance, c.mask, &hit, c.triggers);
+    ASSERT_EQ(any, c.expect != nullptr);
+    if (!c.expect) {
+      EXPECT_EQ(hit.Distance, -123.f) << "a miss leaves the hit alone";
+      continue;
+    }
+    EXPECT_EQ(hit.HitCollider->Name(), c.expect);
+    EXPECT_NEAR(hit.Distance, c.expectDistance, 1e-3f);
+    Vec3 dir = c.direction.Normalized();
+    EXPECT_NEAR(Vec3::Distance(hit.Point, c.origin + dir * c.expectDistance), 0.f, 1e-3f);
+    EXPECT_NEAR(Vec3::Distance(hit.Normal, c.expectNormal), 0.f, 1e-2f);
+    EXPECT_EQ(hit.HitTransform(), &hit.HitCollider->GetTransform());
+  }
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirTransformsOncePerFrame) {
+  auto* parent = Object("parent", {10, 0, 0});
+  parent->GetTransform().SetLocalScale({2, 2, 2});
+  parent->GetTransform().SetEulerAngles({0, 90, 0});
+  auto* child = GameObject::Create("child", &parent->GetTransform());
+  child->GetTransform().SetLocalPosition({0, 0, 1});  // world (12, 0, 0) after the yaw and the scale
+  auto* box = child->AddComponent<BoxCollider>();
+  box->Size = {1, 1, 1};       // 2 × 2 × 2 in the world
+  box->Center = {0, 0, 0.5f};  // one more world unit along +x
+  Physics::SyncTransforms();
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 50, LayerMask::kAll, &hit));
+  EXPECT_NEAR(hit.Distance, 12.f, 1e-3f);
+
+  parent->GetTransform().SetPosition({-10, 0, 0});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 50, LayerMask::kAll, &hit))
+      << "the world keeps the synced pose until the next frame";
+  engine.Frame();
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 50));
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {-1, 0, 0}, 50, LayerMask::kAll, &hit));
+  EXPECT_NEAR(hit.Distance, 6.f, 1e-3f);
+
+  box->Size = {0.5f, 0.5f, 0.5f};  // 1 × 1 × 1 in the world, centre at x = -7
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {-1, 0, 0}, 50, LayerMask::kAll, &hit));
+  EXPECT_NEAR(hit.Distance, 6.5f, 1e-3f);
+  EXPECT_EQ(Names(Physics::OverlapSphere({-7, 0, 0}, 0.1f)), (std::vector<std::string>{"child"}));
+}
+
+TEST_F(PhysicsTest, QueriesWithoutAWorldOrWithBadInputFindNothing) {
+  Box("box", {0, 0, 0}, {1, 1, 1});
+  EXPECT_TRUE(Physics::OverlapSphere({kNaN, 0, 0}, 1).empty());
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, kNaN).empty());
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, -1).empty());
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0).size(), 1u) << "a point inside the box still overlaps it";
+}
+
+TEST(PhysicsNoWorld, QueriesFindNothing) {
+  Engine engine;
+  engine.Scenes().SetActiveScene(engine.Scenes().CreateScene("Test"));
+  GameObject::Create("box")->AddComponent<BoxCollider>();
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 5).empty());
+  EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, 10));
+}
+
+TEST(PhysicsLateWorld, PicksUpTheEnabledCollidersThatExist) {
+  Engine engine;
+  engine.Scenes().SetActiveScene(engine.Scenes().CreateScene("Test"));
+  GameObject::Create("on")->AddComponent<BoxCollider>();
+  GameObject::Create("off")->AddComponent<BoxCollider>()->SetEnabled(false);
+  auto& world = engine.AddSystem<PhysicsWorld>(engine);
+  EXPECT_EQ(world.BodyCount(), 1);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"on"}));
+}
