@@ -28,6 +28,8 @@ void DB::Init(SqlManager* manager) { g_manager = manager; }
 
 bool DB::IsOpen() { return g_manager && g_manager->IsOpen(); }
 
+SqlManager* DB::Manager() { return IsOpen() ? g_manager.Get() : nullptr; }
+
 SqlDatabase& DB::Database() {
   if (!IsOpen()) {
     throw SqlError::Make(SqlError::Kind::NotOpen, "",

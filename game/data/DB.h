@@ -35,6 +35,8 @@ class DB {
   // destroyed manager reads as a closed database instead of dangling.
   static void Init(SqlManager* manager);
   static bool IsOpen();
+  // The manager whose database the store uses, while that database is open; else nullptr.
+  static SqlManager* Manager();
   // The open database; throws SqlError(Kind::NotOpen) before Init or after the manager is gone.
   static SqlDatabase& Database();
 

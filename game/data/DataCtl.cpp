@@ -8,6 +8,7 @@
 #include "game/data/ConfigCtl.h"
 #include "game/data/DB.h"
 #include "game/data/LegacyGameData.h"
+#include "game/data/SqlManager.h"
 
 namespace tolvek {
 
@@ -16,6 +17,30 @@ namespace {
 bool IsSkillKind(GameSkillType type) { return type > GameSkillType::Start && type < GameSkillType::End; }
 
 }  // namespace
+
+DataCtl::DataCtl() = default;
+DataCtl::~DataCtl() = default;
+
+std::string DataCtl::OpenDatabase(const std::string& dataDir) {
+  DataCtl& self = Instance();
+  CloseDatabase();
+  auto manager = std::make_unique<SqlManager>();
+  try {
+    manager->Open(dataDir);
+  } catch (const SqlError& e) {
+    return e.what();
+  }
+  self._database = std::move(manager);
+  DB::Init(self._database.get());
+  return "";
+}
+
+void DataCtl::CloseDatabase() {
+  DataCtl& self = Instance();
+  if (!self._database) return;
+  if (DB::Manager() == self._database.get()) DB::Init(nullptr);
+  self._database.reset();
+}
 
 void DataCtl::Init() {
   DB::CreateTable<tolvek::Player>();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,8 @@
 
 namespace tolvek {
 
+class SqlManager;
+
 // The save data: in-memory copies of the saved records, which the rest of the game reads and changes directly,
 // and every read and write of the save database. Database failures are not handled here; they throw SqlError.
 class DataCtl : public Singleton<DataCtl> {
@@ -29,6 +32,13 @@ class DataCtl : public Singleton<DataCtl> {
   std::vector<FightSkillData> FightSkillDatas;       // one per skill kind owned in the run
   std::vector<tolvek::LevelProgress> LevelProgress;  // one per sub-level reached
   std::vector<Innate> Innates;                       // one per innate owned
+
+  // The app's one call at start-up, before the main scene loads: opens (creating it and the folder when missing)
+  // dataDir/tolvek.db and hands it to the store. Returns "" when the store is ready, else the reason, already
+  // logged: the game must not start then. A file that is not a database or is damaged is left exactly as it was.
+  static std::string OpenDatabase(const std::string& dataDir);
+  // Closes the database OpenDatabase opened (a clean quit; tests).
+  static void CloseDatabase();
 
   // Creates or migrates the five tables, makes the player and fight rows when missing and loads everything.
   void Init();
@@ -69,12 +79,15 @@ class DataCtl : public Singleton<DataCtl> {
 
  private:
   friend class Singleton<DataCtl>;
-  DataCtl() = default;
+  DataCtl();
+  ~DataCtl();
 
   // Keeps an unreadable game-data file beside the database under a name that is never read again.
   void SetAside(const std::string& path, const std::string& reason);
 
   FightAttrSource _fightAttrSource;
+  // The connection OpenDatabase made; the main scene's SqlManager shares it.
+  std::unique_ptr<SqlManager> _database;
 };
 
 }  // namespace tolvek

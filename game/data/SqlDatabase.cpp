@@ -53,7 +53,10 @@ void SqlDatabase::CheckSound() {
     const auto* text = std::get_if<std::string>(&v);
     if (text != nullptr && *text == "ok") continue;
     ok = false;
-    if (first.empty() && text != nullptr) first = *text;
+    if (first.empty() && text != nullptr) {
+      // SQLite heads the first finding with a line naming the schema; keep the message on one line.
+      for (char c : *text) first += c == '\n' ? ' ' : c;
+    }
   }
   if (!ok) {
     throw SqlError::Make(SqlError::Kind::Damaged, "quick_check",
