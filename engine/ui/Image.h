@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine::ui {
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+// One corner of the triangles an image is drawn with: screen pixels and texture coordinates (v down, as Sprite.Uv).
+struct UiVertex {
+  Vec2 Position;
+  Vec2 Uv;
+};
+
+// A sprite stretched over the object's rectangle, optionally cut by a fill: a horizontal or vertical bar, or a
+// radial sweep about the centre (cooldown dials).
+class Image : public Graphic {
+ public:
+  SpritePtr GetSprite() const { return _sprite; }
+  void SetSprite(SpritePtr sprite) { _sprite = std::move(sprite); }
+
+  ImageType Type = ImageType::Simple;
+  FillMethod Method = FillMethod::Radial360;
+  // Where the fill starts. Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: the edge the sweep
+  // starts from, 0 bottom, 1 right, 2 top, 3 left.
+  int FillOrigin = 0;
+  // 0..1 of the image shown by a fill (values outside are clamped when drawn).
+  float FillAmount = 1.f;
+  // Radial sweeps turn clockwise as seen on the screen.
+  bool FillClockwise = true;
+
+  // Resizes the rectangle to the sprite's native size (nothing without a sprite).
+  void SetNativeSize();
+
+  // The triangles to draw, three vertices each, in screen pixels; empty when nothing shows (no size, fill 0).
+  std::vector<UiVertex> BuildMesh() const;
+
+ private:
+  SpritePtr _sprite;
+};
+
+}  // namespace engine::ui
