@@ -28,8 +28,8 @@ class RotateShortestCore : public detail::TweenCore {
     _from = _local ? _t->LocalRotation() : _t->Rotation();
     _to = Quat::Euler(relative ? _from.EulerAngles() + _endEuler : _endEuler);
   }
-  void Goto(float progress, int64_t) override {
-    Quat q = Quat::Slerp(_from, _to, progress);
+  void Goto(float eased, int64_t) override {
+    Quat q = Quat::Slerp(_from, _to, eased);
     if (_local) {
       _t->SetLocalRotation(q);
     } else {
@@ -54,11 +54,11 @@ class JumpCore : public detail::TweenCore {
     _from = _local ? _t->LocalPosition() : _t->Position();
     _to = relative ? _from + _end : _end;
   }
-  void Goto(float progress, int64_t) override {
-    Vec3 v = Vec3::Lerp(_from, _to, progress);
-    if (progress > 0.f && progress < 1.f) {
-      // Each hop is a parabola over its share of the progress, `_power` high at its middle.
-      const float phase = progress * static_cast<float>(_count);
+  void Goto(float eased, int64_t) override {
+    Vec3 v = Vec3::Lerp(_from, _to, eased);
+    if (eased > 0.f && eased < 1.f) {
+      // Each hop is a parabola over its share of the way, `_power` high at its middle.
+      const float phase = eased * static_cast<float>(_count);
       const float f = phase - std::floor(phase);
       v.y += _power * 4.f * f * (1.f - f);
       if (_snapping) v = RoundVec(v);
@@ -111,9 +111,9 @@ class ShakeCore : public detail::TweenCore {
 
  protected:
   void Begin() override { _from = _t->LocalPosition(); }
-  void Goto(float progress, int64_t) override {
+  void Goto(float eased, int64_t) override {
     const int segments = static_cast<int>(_points.size()) - 1;
-    const float s = std::clamp(progress, 0.f, 1.f) * static_cast<float>(segments);
+    const float s = std::clamp(eased, 0.f, 1.f) * static_cast<float>(segments);
     const int i = std::min(static_cast<int>(s), segments - 1);
     Vec3 offset = Vec3::Lerp(_points[static_cast<size_t>(i)], _points[static_cast<size_t>(i) + 1], s - i);
     if (_snapping) offset = RoundVec(offset);

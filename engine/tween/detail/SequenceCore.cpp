@@ -56,8 +56,8 @@ void SequenceCore::Shift(double seconds) {
   duration += static_cast<float>(seconds);
 }
 
-void SequenceCore::Goto(float progress, int64_t cycleIndex) {
-  const double target = static_cast<double>(EvaluateEase(ease, progress)) * duration;
+void SequenceCore::Goto(float eased, int64_t cycleIndex) {
+  const double target = static_cast<double>(eased) * duration;
   if (cycleIndex != _lastCycle) {
     // Finish the cycle that was playing before starting the next one.
     const bool wasBackward = loopType == LoopType::Yoyo && (_lastCycle & 1);

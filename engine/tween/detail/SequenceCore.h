@@ -24,7 +24,7 @@ class SequenceCore : public TweenCore {
   double LastStart() const { return _lastStart; }
 
  protected:
-  void Goto(float progress, int64_t cycleIndex) override;
+  void Goto(float eased, int64_t cycleIndex) override;
 
  private:
   struct Item {

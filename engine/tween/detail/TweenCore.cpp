@@ -28,12 +28,20 @@ void TweenCore::Gone() {
 
 void TweenCore::Render(double t) {
   if (killed || (done && !parent)) return;
+  // A Complete() from one of this tween's own callbacks must not step it again.
+  const bool outer = !_rendering;
+  _rendering = true;
+  RenderSteps(t);
+  if (outer) _rendering = false;
+}
+
+void TweenCore::RenderSteps(double t) {
   if (t + kTweenTimeEpsilon < delay) {
     if (started && parent) {
       // A sequence rewound to before this part: show its start again.
       done = false;
       cycle = 0;
-      Goto(0.f, 0);
+      Goto(EvaluateEase(ease, 0.f), 0);
     }
     return;
   }
@@ -61,7 +69,7 @@ void TweenCore::Render(double t) {
   if (loopType == LoopType::Yoyo && (c & 1)) progress = 1.f - progress;
   const int64_t crossed = c - cycle;
   cycle = c;
-  Goto(progress, c);
+  Goto(EvaluateEase(ease, progress), c);
   if (Fire(onUpdate)) return;
   for (int64_t i = 0; i < crossed; ++i) {
     if (Fire(onStepComplete)) return;
@@ -76,20 +84,19 @@ void TweenCore::Render(double t) {
 
 void TweenCore::CompleteNow() {
   if (Finished()) return;
-  if (loops >= 0) {
-    elapsed = Span();
-    Render(elapsed);
-    return;
-  }
-  // Endless: the end of a forward cycle is the only end there is.
   if (!started) {
     started = true;
     Begin();
     if (Fire(onStart)) return;
   }
-  Goto(1.f, cycle);
-  if (Fire(onUpdate)) return;
+  // Endless tweens end at the end of a forward cycle; finite ones where their last cycle ends.
+  const bool endsAtStart = loops >= 0 && loopType == LoopType::Yoyo && loops % 2 == 0;
+  const int64_t last = loops >= 0 ? loops - 1 : cycle;
+  cycle = last;
+  Goto(EvaluateEase(ease, endsAtStart ? 0.f : 1.f), last);
+  // Done before any callback runs, so a callback that asks again finds nothing left to complete.
   done = true;
+  if (!_rendering && Fire(onUpdate)) return;
   if (Fire(onComplete)) return;
   if (!parent) Gone();
 }

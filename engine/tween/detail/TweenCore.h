@@ -72,14 +72,17 @@ class TweenCore {
 
  protected:
   virtual void Begin() {}
-  // `progress` is the position inside the current cycle, 0..1, already turned around for yoyo's odd cycles.
-  virtual void Goto(float progress, int64_t cycleIndex) = 0;
+  // `eased` is the eased position inside the current cycle (0 at its start, 1 at its end, beyond for overshooting
+  // eases), already turned around for yoyo's odd cycles.
+  virtual void Goto(float eased, int64_t cycleIndex) = 0;
   // Calls `fn` (a copy: the callback may replace itself) and tells whether the tween was killed meanwhile.
   bool Fire(const std::function<void()>& fn);
   void Gone();
 
  private:
+  void RenderSteps(double t);
   bool _killFired = false;
+  bool _rendering = false;
 };
 
 template <class T>

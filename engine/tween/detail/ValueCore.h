@@ -64,8 +64,8 @@ class ValueCore : public TweenCore {
     if (!_hasFrom && _getter) _from = _getter();
     _to = relative ? TweenAdd(_from, _end) : _end;
   }
-  void Goto(float progress, int64_t /*cycleIndex*/) override {
-    T v = TweenLerp(_from, _to, progress);
+  void Goto(float eased, int64_t /*cycleIndex*/) override {
+    T v = TweenLerp(_from, _to, eased);
     if (snapping) v = TweenSnap(v);
     if (_setter) _setter(v);
   }
