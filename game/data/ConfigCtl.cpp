@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/task/Task.h"
 #include "game/data/detail/ConfigReader.h"
 #include "game/data/detail/ConfigTables.h"
 
@@ -279,6 +281,23 @@ const typename Map::mapped_type* FindIn(const Map& map, const Key& key) {
 
 ConfigCtl::ConfigCtl() : _tables(std::make_unique<ConfigTables>()) {}
 ConfigCtl::~ConfigCtl() = default;
+
+engine::Task ConfigCtl::Load() {
+  _loadError.reset();
+  std::shared_ptr<engine::AssetOperation> op = engine::AssetStore::Current().Load("c_base");
+  co_await op;
+  const engine::Asset* asset = op->Result();
+  if (op->Failed() || !asset) {
+    ConfigError error;
+    error.FileName = "c_base";
+    error.Reason = op->Failed() ? op->Error() : "the asset did not load";
+    _loadError = std::move(error);
+  } else {
+    ConfigLoadResult result = LoadFromText(asset->Text(), asset->path);
+    _loadError = std::move(result.Error);
+  }
+  if (_loadError) engine::Log::Error("configuration: " + _loadError->Message());
+}
 
 ConfigLoadResult ConfigCtl::LoadFromText(std::string_view text, std::string_view fileName) {
   json root;
