@@ -15,21 +15,27 @@ void CameraBrain::LateUpdate() {
 
 VirtualCamera* CameraBrain::PickLive(const std::vector<VirtualCamera*>& candidates) {
   // Forget cameras that stopped being candidates, so a re-activated one counts as the newest.
-  std::erase_if(_seen, [&](const auto& entry) {
-    VirtualCamera* v = entry.first.Get();
+  std::erase_if(_seen, [&](const Seen& entry) {
+    VirtualCamera* v = entry.Camera.Get();
     return !v || std::find(candidates.begin(), candidates.end(), v) == candidates.end();
   });
   for (VirtualCamera* v : candidates) {
-    bool known = std::any_of(_seen.begin(), _seen.end(), [&](const auto& e) { return e.first.Get() == v; });
-    if (!known) _seen.emplace_back(v, ++_stamp);
+    auto it = std::find_if(_seen.begin(), _seen.end(), [&](const Seen& e) { return e.Camera.Get() == v; });
+    if (it == _seen.end()) {
+      _seen.push_back({v, v->ActivatedFrame(), ++_stamp});
+    } else if (it->ActivatedFrame != v->ActivatedFrame()) {
+      // Switched off and on again between two of our steps.
+      it->ActivatedFrame = v->ActivatedFrame();
+      it->Stamp = ++_stamp;
+    }
   }
   VirtualCamera* best = nullptr;
   uint64_t bestStamp = 0;
-  for (auto& [weak, stamp] : _seen) {
-    VirtualCamera* v = weak.Get();
-    if (!best || v->Priority > best->Priority || (v->Priority == best->Priority && stamp > bestStamp)) {
+  for (const Seen& e : _seen) {
+    VirtualCamera* v = e.Camera.Get();
+    if (!best || v->Priority > best->Priority || (v->Priority == best->Priority && e.Stamp > bestStamp)) {
       best = v;
-      bestStamp = stamp;
+      bestStamp = e.Stamp;
     }
   }
   return best;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,7 +29,12 @@ class CameraBrain : public Component {
   VirtualCamera* PickLive(const std::vector<VirtualCamera*>& candidates);
 
   Weak<VirtualCamera> _live;
-  std::vector<std::pair<Weak<VirtualCamera>, uint64_t>> _seen;  // candidates with the order they became one
+  struct Seen {
+    Weak<VirtualCamera> Camera;
+    int64_t ActivatedFrame = 0;
+    uint64_t Stamp = 0;  // rises with every activation the brain notices
+  };
+  std::vector<Seen> _seen;
   uint64_t _stamp = 0;
   VirtualCamera::Pose _from;
   float _blendTime = 0.f;

@@ -3,8 +3,14 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace engine {
+
+void VirtualCamera::OnEnable() {
+  _snap = true;
+  _activatedFrame = Time::FrameCount();
+}
 
 void VirtualCamera::SetFollow(Transform* target) {
   _follow = target ? Weak<GameObject>(&target->GetGameObject()) : Weak<GameObject>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -41,12 +43,15 @@ class VirtualCamera : public Component {
   // The pose as last computed (this object's transform).
   Pose CurrentPose() const;
 
-  void OnEnable() override { _snap = true; }
+  void OnEnable() override;
+  // The frame in which this camera last became active (the brain's tie-break).
+  int64_t ActivatedFrame() const { return _activatedFrame; }
 
  private:
   friend class VirtualCameraFields;
   Weak<GameObject> _follow;
   Weak<GameObject> _lookAt;
+  int64_t _activatedFrame = -1;
   bool _snap = true;  // the first pose after activation jumps to the target instead of damping towards it
 };
 
