@@ -8,6 +8,7 @@
 #include "game/data/ConfigCtl.h"
 #include "game/data/DB.h"
 #include "game/data/LegacyGameData.h"
+#include "game/data/SqlDatabase.h"
 #include "game/data/SqlManager.h"
 
 namespace tolvek {
@@ -53,13 +54,17 @@ void DataCtl::Init() {
   if (!Player) {
     tolvek::Player fresh;
     DB::Insert(fresh);
+    // A table emptied by hand keeps its key sequence, so the new row may get another key; the game only ever
+    // looks for key 1, and a player under any other would be missed, and made again, on every start.
+    if (fresh.Id != C_PLAYER_ID) {
+      const SqlValue keys[] = {int64_t{C_PLAYER_ID}, int64_t{fresh.Id}};
+      DB::Database().Execute("rekey Player", "update \"Player\" set \"Id\" = ? where \"Id\" = ?", keys);
+    }
     LoadPlayer();
-    // Only a hand-emptied table (its key sequence kept) gets here; a player under another key would be lost again
-    // on every start, so stop instead.
     if (!Player) {
-      throw SqlError::Make(SqlError::Kind::Damaged, "insert Player",
-                           "table \"Player\" has no row with key " + std::to_string(C_PLAYER_ID) +
-                               " and the new player row got key " + std::to_string(fresh.Id));
+      throw SqlError::Make(
+          SqlError::Kind::Damaged, "insert Player",
+          "table \"Player\" has no row with key " + std::to_string(C_PLAYER_ID) + " even after a new one was inserted");
     }
   }
   LoadFighAttrData();

@@ -169,6 +169,30 @@ TEST_F(DataCtlTest, AnOlderPlayerTableGainsItsMissingColumnsWithTheRowKept) {
   EXPECT_EQ(Data().Player->PassCount, 2);
 }
 
+TEST_F(DataCtlTest, RowsTheGameCannotUseAreReportedNotLoaded) {
+  Data().Init();
+  DB::Database().Execute("old rows",
+                         "insert into \"FightSkillData\"(\"Type\", \"Level\") values (6, 1), (16, 2), (0, 1)");
+  Restart();
+  ASSERT_EQ(Data().FightSkillDatas.size(), 1u);
+  EXPECT_EQ(Data().FightSkillDatas[0].Type, GameSkillType::Backstab);
+  EXPECT_EQ(DB::Count<FightSkillData>(), 3) << "the rows stay in the table";
+  EXPECT_TRUE(_log.Contains("row 2, column \"Type\": 16 is not a skill kind")) << _log.All();
+
+  // A player table emptied by hand keeps its key sequence; the new game's player must still be found under key 1.
+  Data().Player->Gold = 50;
+  Data().SavePlayer();
+  DB::Database().Execute("empty by hand", "delete from \"Player\"");
+  Restart();
+  EXPECT_EQ(Data().Player->Id, DataCtl::C_PLAYER_ID);
+  EXPECT_EQ(Data().Player->Gold, 0);
+  Data().Player->Gold = 60;
+  Data().SavePlayer();
+  Restart();
+  EXPECT_EQ(DB::Count<Player>(), 1);
+  EXPECT_EQ(Data().Player->Gold, 60);
+}
+
 TEST_F(DataCtlTest, BuyingAnInnateTwiceRaisesItToLevelTwo) {
   Data().Init();
   Data().AddOrUpdateInnate(Innate::Create(InnateConfig(7)));
