@@ -414,6 +414,20 @@ TEST_F(OpenDatabaseTest, CreatesTheFolderAndTheDatabaseAndTheSceneComponentShare
   EXPECT_FALSE(DB::IsOpen());
 }
 
+TEST_F(OpenDatabaseTest, AFolderOrFileThatCannotBeMadeIsAnError) {
+  fs::create_directories(_dir / "tolvek.db");  // a folder where the database belongs
+  std::string error = DataCtl::OpenDatabase(_dir.string());
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+  EXPECT_FALSE(DB::IsOpen());
+
+  const fs::path file = _dir / "plain";
+  test::WriteBytes(file, {1, 2, 3});  // a file where the data folder belongs
+  error = DataCtl::OpenDatabase(file.string());
+  EXPECT_NE(error.find("cannot create the data folder"), std::string::npos) << error;
+  EXPECT_FALSE(DB::IsOpen());
+  EXPECT_EQ(test::ReadBytes(file), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 std::vector<uint8_t> RealDatabase(const fs::path& dir) {
   // Enough rows to span several pages, so a cut loses some of them.
   {
