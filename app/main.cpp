@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/app/GameApp.h"
 #include "game/app/CheckContent.h"
+#include "game/app/GameApp.h"
 #include "game/data/CheckConfig.h"
 
 int main(int argc, char** argv) {

@@ -401,7 +401,7 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
     objects.append({
         "name": "PlayerCam", "position": vec(sx, 11, sz - 6), "rotation": vec(60, 0, 0),
         "components": [comp("VirtualCamera", Follow=ref("Player"), LookAt=ref("Player"), Priority=10,
-                            Offset=vec(0, 11, -6))],
+                            FollowOffset=vec(0, 11, -6))],
     })
 
     waypoints = []
@@ -494,16 +494,16 @@ def build_style(key, spec, style_no):
     style = STYLES[style_no]
     objects = [{
         "name": "Sun", "rotation": vec(50, -30, 0),
-        "components": [comp("Light", color=style["light"], intensity=style["intensity"])],
+        "components": [comp("Light", Color=style["light"], Intensity=style["intensity"])],
     }]
     ground = {"name": "Ground", "layer": LAYER_NAMES[LAYER_DECORATION], "position": vec(0, -0.1, 0),
-              "components": [comp("ProceduralMesh", parts=[box_part((2 * HALF_X + 1, 0.1, 2 * HALF_Z + 1), (0, 0.05, 0),
+              "components": [comp("ProceduralMesh", Parts=[box_part((2 * HALF_X + 1, 0.1, 2 * HALF_Z + 1), (0, 0.05, 0),
                                                                     style["ground"])])]}
     dressing = [ground]
     for i, (cx, cz, sx, sz) in enumerate(border_walls() + spec["walls"]):
         dressing.append({"name": f"WallLook_{i}", "layer": LAYER_NAMES[LAYER_DECORATION], "position": vec(cx, 0, cz),
                          "components": [comp("ProceduralMesh",
-                                             parts=[box_part((sx, WALL_H, sz), (0, WALL_H / 2, 0), style["wall"])])]})
+                                             Parts=[box_part((sx, WALL_H, sz), (0, WALL_H / 2, 0), style["wall"])])]})
     # Decoration stands outside the play area, along the borders, so it never hides a route.
     spots = []
     for z in range(-14, 15, 4):
@@ -511,7 +511,7 @@ def build_style(key, spec, style_no):
     for i, (x, z) in enumerate(spots):
         dressing.append({"name": f"Decor_{i}", "layer": LAYER_NAMES[LAYER_DECORATION], "position": vec(x, 0, z),
                          "rotation": vec(0, (i * 47) % 360, 0),
-                         "components": [comp("ProceduralMesh", parts=decor_parts(style["decor"], style))]})
+                         "components": [comp("ProceduralMesh", Parts=decor_parts(style["decor"], style))]})
     objects.append({"name": "Dressing", "children": dressing})
     return {"objects": objects}
 

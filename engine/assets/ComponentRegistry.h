@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/FieldReader.h"
+#include "engine/assets/RawComponent.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -25,12 +27,23 @@ class ComponentRegistry {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldBinding> fields;
+    bool raw = false;  // a RawComponent stand-in: every field name is accepted and kept as written
     const FieldBinding* FindField(const std::string& field) const {
       for (auto& f : fields) {
         if (f.name == field) return &f;
       }
-      return nullptr;
+      if (!raw) return nullptr;
+      for (auto& f : rawFields) {
+        if (f.name == field) return &f;
+      }
+      // A deque keeps earlier bindings where they are while new names are added.
+      rawFields.push_back({field, [field](Component& c, const nlohmann::json& j, FieldContext&) -> std::string {
+                             static_cast<RawComponent&>(c).SetField(field, j);
+                             return {};
+                           }});
+      return &rawFields.back();
     }
+    mutable std::deque<FieldBinding> rawFields;
   };
 
   template <class T>
@@ -82,7 +95,30 @@ class ComponentRegistry {
     info.name = name;
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info.fields.clear();
+    info.raw = false;
+    info.rawFields.clear();
     return Builder<T>(info);
+  }
+
+  // Lets content name a type whose code has not landed: it loads as a RawComponent keeping its fields. A type that
+  // already has a real registration keeps it, so the order of the Register functions does not matter; a later
+  // Register<T>(name) replaces the raw one. Returns true when `name` is (now) raw.
+  bool RegisterRaw(const std::string& name) {
+    auto it = _types.find(name);
+    if (it != _types.end()) return it->second.raw;
+    TypeInfo& info = _types[name];
+    info.name = name;
+    info.create = RawComponent::Factory(name);
+    info.raw = true;
+    return true;
+  }
+  // The type names that are still raw stand-ins, in name order.
+  std::vector<std::string> RawNames() const {
+    std::vector<std::string> out;
+    for (auto& [name, info] : _types) {
+      if (info.raw) out.push_back(name);
+    }
+    return out;
   }
 
   const TypeInfo* Find(const std::string& name) const {

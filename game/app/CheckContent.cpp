@@ -1,0 +1,408 @@
+#include "game/app/CheckContent.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneManager.h"
+#include "game/app/GameApp.h"
+#include "game/core/SceneMaster.h"
+#include "game/data/ConfigCtl.h"
+#include "game/level/GameLayers.h"
+#include "game/level/LevelComponents.h"
+
+namespace tolvek {
+
+namespace {
+
+using nlohmann::json;
+
+// One object of a scene document, with its world placement worked out from the document alone, so the check does
+// not depend on what the objects' code does when it wakes.
+struct Node {
+  std::string path;  // "Monsters/3"
+  std::string name;
+  std::string tag = "Untagged";
+  engine::Vec3 position;
+  engine::Quat rotation;
+  engine::Vec3 scale{1.f, 1.f, 1.f};
+  const json* doc = nullptr;
+
+  const json* Component(const std::string& type) const {
+    if (!doc->contains("components") || !(*doc)["components"].is_array()) return nullptr;
+    for (const json& c : (*doc)["components"]) {
+      if (c.is_object() && c.value("type", "") == type) return &c;
+    }
+    return nullptr;
+  }
+  const json* Field(const std::string& type, const std::string& field) const {
+    const json* c = Component(type);
+    if (!c || !c->contains("fields") || !(*c)["fields"].contains(field)) return nullptr;
+    return &(*c)["fields"][field];
+  }
+};
+
+engine::Vec3 ReadVec(const json& j, const char* key, engine::Vec3 fallback) {
+  if (!j.contains(key)) return fallback;
+  const json& v = j[key];
+  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) return fallback;
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+void Collect(const json& j, const Node* parent, std::vector<Node>& out) {
+  if (!j.is_object()) return;
+  Node n;
+  n.doc = &j;
+  n.name = j.value("name", "GameObject");
+  n.path = parent ? parent->path + "/" + n.name : n.name;
+  if (j.contains("tag") && j["tag"].is_string()) n.tag = j["tag"].get<std::string>();
+  engine::Vec3 local = ReadVec(j, "position", {});
+  engine::Quat localRot = engine::Quat::Euler(ReadVec(j, "rotation", {}));
+  engine::Vec3 localScale = ReadVec(j, "scale", {1.f, 1.f, 1.f});
+  if (parent) {
+    engine::Vec3 scaled{local.x * parent->scale.x, local.y * parent->scale.y, local.z * parent->scale.z};
+    n.position = parent->position + parent->rotation * scaled;
+    n.rotation = parent->rotation * localRot;
+    n.scale = {localScale.x * parent->scale.x, localScale.y * parent->scale.y, localScale.z * parent->scale.z};
+  } else {
+    n.position = local;
+    n.rotation = localRot;
+    n.scale = localScale;
+  }
+  out.push_back(n);
+  // The vector may grow while the children are collected; keep the parent by value.
+  const Node self = out.back();
+  if (j.contains("children") && j["children"].is_array()) {
+    for (const json& child : j["children"]) Collect(child, &self, out);
+  }
+}
+
+std::vector<Node> Flatten(const json& doc) {
+  std::vector<Node> out;
+  if (doc.is_object() && doc.contains("objects") && doc["objects"].is_array()) {
+    for (const json& o : doc["objects"]) Collect(o, nullptr, out);
+  }
+  return out;
+}
+
+bool ParseId(const std::string& text, int32_t& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// Component types that belong to the play of a map; a style scene holds none of them.
+const std::set<std::string>& GameplayTypes() {
+  static const std::set<std::string> types = {"GameplayCtl",   "GamePlayerCtl",   "GameMonsterCtl", "GamePortal",
+                                              "GameJumpPoint", "GameDynamicWall", "GameSkillPoint", "GameEnvBuff",
+                                              "GameEnvChest",  "NavMeshSurface",  "NavMeshAgent",   "NavMeshObstacle"};
+  return types;
+}
+
+// A point the navigation check must find on the mesh.
+struct Probe {
+  std::string object;
+  std::string what;
+  engine::Vec3 position;
+};
+
+class Checker {
+ public:
+  explicit Checker(ContentCheckResult& result) : _result(result) {}
+
+  void Problem(const std::string& file, const std::string& object, const std::string& reason) {
+    _result.Problems.push_back(object.empty() ? file + ": " + reason : file + ": object \"" + object + "\": " + reason);
+  }
+
+  // Loads a scene additively and steps frames until it is in; the error text, empty on success.
+  std::string LoadScene(engine::Engine& engine, const std::string& key, engine::Scene*& scene) {
+    auto op = engine.Scenes().LoadSceneAsync(key, engine::LoadSceneMode::Additive);
+    for (int i = 0; i < 10 && !op->IsDone(); ++i) engine.Frame();
+    if (!op->IsDone()) return "scene \"" + key + "\" did not finish loading";
+    if (op->Failed()) return op->Error();
+    scene = op->GetScene();
+    ++_result.ScenesLoaded;
+    return {};
+  }
+
+  void Unload(engine::Engine& engine, engine::Scene* scene) {
+    if (!scene) return;
+    auto op = engine.Scenes().UnloadSceneAsync(scene);
+    for (int i = 0; i < 10 && !op->IsDone(); ++i) engine.Frame();
+  }
+
+  void CheckMap(const LevelConfig& conf, const engine::Asset& asset, std::vector<Probe>& probes,
+                std::optional<engine::Vec3>& start, std::optional<engine::Vec3>& goal, std::string& goalName) {
+    const std::string& file = asset.path;
+    std::vector<Node> nodes = Flatten(asset.Json());
+    std::map<std::string, const Node*> byPath;
+    for (const Node& n : nodes) byPath.emplace(n.path, &n);
+    const std::string mapName = "map " + std::to_string(conf.Id) + " (" + conf.MapAssetName + ")";
+
+    int controllers = 0;
+    int players = 0;
+    bool hasPortal = false;
+    bool hasBoss = false;
+    std::map<int32_t, std::string> monsterIds;
+    std::map<int32_t, std::string> chestIds;
+
+    auto resolve = [&](const Node& owner, const json* ref, const std::string& what) -> const Node* {
+      if (!ref || ref->is_null()) {
+        Problem(file, owner.path, what + " is not set");
+        return nullptr;
+      }
+      if (!ref->is_object() || !ref->contains("ref") || !(*ref)["ref"].is_string()) {
+        Problem(file, owner.path, what + " is not a reference {\"ref\": \"Path\"}");
+        return nullptr;
+      }
+      std::string path = (*ref)["ref"].get<std::string>();
+      auto it = byPath.find(path);
+      if (it == byPath.end()) {
+        Problem(file, owner.path, what + " names \"" + path + "\", which is not an object of the map");
+        return nullptr;
+      }
+      return it->second;
+    };
+
+    for (const Node& n : nodes) {
+      if (!GameLayers::IsKnownTag(n.tag)) Problem(file, n.path, "tag \"" + n.tag + "\" is not one of the game's tags");
+      if (n.Component("GameplayCtl")) ++controllers;
+      if (n.Component("GamePlayerCtl")) {
+        ++players;
+        if (n.tag != GameLayers::TAG_PLAYER) Problem(file, n.path, "the player must be tagged \"Player\"");
+        start = n.position;
+        probes.push_back({n.path, "the player's start", n.position});
+      }
+      if (n.Component("GamePortal")) {
+        if (hasPortal) Problem(file, n.path, "a second portal; a map has one exit");
+        hasPortal = true;
+        goal = n.position;
+        goalName = "the portal";
+        probes.push_back({n.path, "the portal", n.position});
+      }
+      if (n.Component("GameMonsterCtl")) {
+        int32_t id = 0;
+        if (!ParseId(n.name, id)) {
+          Problem(file, n.path, "a monster is named by its monster id; \"" + n.name + "\" is not a number");
+        } else if (!ConfigCtl::Instance().FindMonsterConfig(conf.Id, id)) {
+          Problem(file, n.path, n.name + " is not a monster id of " + mapName + " in the configuration");
+        } else if (auto [it, fresh] = monsterIds.emplace(id, n.path); !fresh) {
+          Problem(file, n.path, "monster id " + n.name + " is used twice (also \"" + it->second + "\")");
+        }
+        if (id == ConfigCtl::C_BOSS_ID) {
+          hasBoss = true;
+          if (!goal || goalName != "the portal") {
+            goal = n.position;
+            goalName = "the boss";
+          }
+        }
+        probes.push_back({n.path, "monster " + n.name, n.position});
+        if (const json* steps = n.Field("GameMonsterCtl", "Partols"); steps && steps->is_array()) {
+          for (size_t i = 0; i < steps->size(); ++i) {
+            const json& step = (*steps)[i];
+            // Only way-point steps walk somewhere; the other kinds carry an unused point record.
+            if (!step.is_object() || step.value("PartolType", -1) != 0) continue;
+            const json* point = step.contains("Point") && step["Point"].is_object() && step["Point"].contains("Point")
+                                    ? &step["Point"]["Point"]
+                                    : nullptr;
+            std::string what = "patrol step " + std::to_string(i) + "'s way point";
+            if (const Node* p = resolve(n, point, what)) probes.push_back({n.path, what + " " + p->path, p->position});
+          }
+        }
+        if (const json* points = n.Field("GameMonsterCtl", "_runAwayPoints"); points && points->is_array()) {
+          for (size_t i = 0; i < points->size(); ++i) {
+            const json& info = (*points)[i];
+            std::string what = "runaway point " + std::to_string(i);
+            const json* point = info.is_object() && info.contains("Point") ? &info["Point"] : nullptr;
+            if (const Node* p = resolve(n, point, what)) probes.push_back({n.path, what + " " + p->path, p->position});
+            float percent = info.is_object() ? info.value("Percent", -1.f) : -1.f;
+            if (percent < 0.f || percent > 1.f) Problem(file, n.path, what + ": Percent must lie in 0 to 1");
+          }
+        }
+      }
+      if (n.Component("GameJumpPoint")) {
+        if (const Node* p = resolve(n, n.Field("GameJumpPoint", "_jumpPoint"), "_jumpPoint")) {
+          probes.push_back({n.path, "the landing point " + p->path, p->position});
+        }
+      }
+      if (n.Component("GameEnvChest")) {
+        int32_t id = 0;
+        if (!ParseId(n.name, id)) {
+          Problem(file, n.path, "a chest is named by its prop id; \"" + n.name + "\" is not a number");
+        } else if (!ConfigCtl::Instance().FindLevelPropReward(conf.Id, id)) {
+          Problem(file, n.path, "chest " + n.name + " has no prop reward for " + mapName + " in the configuration");
+        } else if (auto [it, fresh] = chestIds.emplace(id, n.path); !fresh) {
+          Problem(file, n.path, "prop id " + n.name + " is used twice (also \"" + it->second + "\")");
+        }
+      }
+    }
+    if (controllers != 1)
+      Problem(file, "", "a map holds exactly one GameplayCtl, found " + std::to_string(controllers));
+    if (players != 1) Problem(file, "", "a map holds exactly one player start, found " + std::to_string(players));
+    if (conf.Type == LevelType::Boss && !hasBoss) {
+      Problem(file, "", "a boss sub-level needs its boss, a monster named " + std::to_string(ConfigCtl::C_BOSS_ID));
+    }
+    if (!hasPortal && !hasBoss) Problem(file, "", "neither a portal nor a boss: the sub-level can never end");
+  }
+
+  void CheckStyle(const engine::Asset& asset) {
+    for (const Node& n : Flatten(asset.Json())) {
+      if (!n.doc->contains("components") || !(*n.doc)["components"].is_array()) continue;
+      for (const json& c : (*n.doc)["components"]) {
+        std::string type = c.is_object() ? c.value("type", "") : "";
+        bool solid = (type == "BoxCollider" || type == "SphereCollider" || type == "CapsuleCollider") &&
+                     !(c.contains("fields") && c["fields"].value("isTrigger", false));
+        if (GameplayTypes().count(type) || solid) {
+          Problem(asset.path, n.path, "a style scene only dresses its map; " + type + " belongs in the map");
+        }
+      }
+    }
+  }
+
+ private:
+  ContentCheckResult& _result;
+};
+
+}  // namespace
+
+ContentCheckResult CheckContent(const std::string& contentDir) {
+  ContentCheckResult result;
+  Checker check(result);
+
+  GameApp::RegisterAllComponents();
+  RegisterLevelComponents();
+  RegisterPendingComponents();
+
+  const bool hadEngine = engine::Engine::HasCurrent();
+  if (hadEngine) {
+    result.Problems.push_back("check-content needs an engine of its own; another one is running");
+    return result;
+  }
+  // The data folder is never written by the check; it only has to be a path of its own.
+  std::string dataDir =
+      (std::filesystem::temp_directory_path() / ("tolvek_check_" + std::to_string(::getpid()))).string();
+  auto engine = std::make_unique<engine::Engine>(engine::EngineConfig{1, contentDir, dataDir, 1.f / 60.f});
+  GameLayers::Apply(*engine);
+  engine::AssetStore& assets = engine->Assets();
+  for (const std::string& err : assets.ManifestErrors()) result.Problems.push_back(err);
+
+  const engine::Asset* config = assets.Get("c_base");
+  if (!config) {
+    result.Problems.push_back(contentDir + ": no configuration asset \"c_base\"");
+    return result;
+  }
+  ConfigLoadResult loaded = ConfigCtl::Instance().LoadFromText(config->Text(), config->path);
+  if (!loaded.Ok()) {
+    result.Problems.push_back(loaded.Error->Message());
+    return result;
+  }
+
+  result.NavNote = "NavMeshSurface is not built yet";
+
+  const int32_t levels = ConfigCtl::Instance().GetMaxLevelIndex();
+  for (int32_t level = 1; level <= levels; ++level) {
+    const std::vector<LevelConfig>* list = ConfigCtl::Instance().FindLevelConfigs(level);
+    if (!list) {
+      result.Problems.push_back(config->path + ": guanqia: level " + std::to_string(level) +
+                                " has no sub-levels; level indexes must run 1, 2, 3, ... without gaps");
+      continue;
+    }
+    for (const LevelConfig& conf : *list) {
+      ++result.SubLevels;
+      const std::string styleKey = SceneMaster::StyleSceneKey(conf.MapAssetName, conf.MapStyle);
+      const std::string row = config->path + ": guanqia: id " + std::to_string(conf.Id);
+      if (styleKey.empty()) {
+        result.Problems.push_back(row + ": style " + std::to_string(conf.MapStyle) + " is not 1 to 4");
+      }
+      engine::Scene* mapScene = nullptr;
+      engine::Scene* styleScene = nullptr;
+      const engine::Asset* mapAsset = assets.Find(conf.MapAssetName);
+      if (!mapAsset || mapAsset->kind != "scene") {
+        result.Problems.push_back(row + ": no scene with the map key \"" + conf.MapAssetName + "\"");
+      } else {
+        std::string err = check.LoadScene(*engine, conf.MapAssetName, mapScene);
+        if (!err.empty()) {
+          result.Problems.push_back(err);
+        } else {
+          std::vector<Probe> probes;
+          std::optional<engine::Vec3> start;
+          std::optional<engine::Vec3> goal;
+          std::string goalName;
+          check.CheckMap(conf, *assets.Get(conf.MapAssetName), probes, start, goal, goalName);
+        }
+      }
+      if (!styleKey.empty()) {
+        const engine::Asset* styleAsset = assets.Find(styleKey);
+        if (!styleAsset || styleAsset->kind != "scene") {
+          result.Problems.push_back(row + ": no style scene \"" + styleKey + "\" for map \"" + conf.MapAssetName +
+                                    "\"");
+        } else {
+          std::string err = check.LoadScene(*engine, styleKey, styleScene);
+          if (!err.empty()) {
+            result.Problems.push_back(err);
+          } else {
+            check.CheckStyle(*assets.Get(styleKey));
+          }
+        }
+      }
+      check.Unload(*engine, styleScene);
+      check.Unload(*engine, mapScene);
+    }
+  }
+
+  // Only the raw types this content actually names are worth reporting.
+  std::set<std::string> named;
+  for (const engine::Asset* a : assets.All()) {
+    if (a->kind != "scene" && a->kind != "template") continue;
+    if (!assets.Get(a->key)) continue;
+    // A template is one object tree; seen as a scene of one root it flattens the same way.
+    const json doc = a->kind == "scene" ? a->Json() : json{{"objects", json::array({a->Json().value("root", json())})}};
+    for (const Node& n : Flatten(doc)) {
+      if (!n.doc->contains("components") || !(*n.doc)["components"].is_array()) continue;
+      for (const json& c : (*n.doc)["components"]) {
+        if (c.is_object() && c.contains("type") && c["type"].is_string()) named.insert(c["type"].get<std::string>());
+      }
+    }
+  }
+  for (const std::string& raw : engine::ComponentRegistry::Global().RawNames()) {
+    if (named.count(raw)) result.RawComponents.push_back(raw);
+  }
+  engine->Quit();
+  return result;
+}
+
+int RunCheckContent(const std::string& contentDir) { return RunCheckContent(contentDir, std::cout, std::cerr); }
+
+int RunCheckContent(const std::string& contentDir, std::ostream& out, std::ostream& err) {
+  ContentCheckResult r = CheckContent(contentDir);
+  out << "sub-levels: " << r.SubLevels << ", scenes loaded: " << r.ScenesLoaded << "\n";
+  out << "navigation: "
+      << (r.NavChecked ? std::string("baked and queried on every map") : "not checked (" + r.NavNote + ")") << "\n";
+  if (!r.RawComponents.empty()) {
+    out << "still raw (loaded as data, no code yet):";
+    for (const std::string& name : r.RawComponents) out << " " << name;
+    out << "\n";
+  }
+  for (const std::string& p : r.Problems) err << p << "\n";
+  if (!r.Ok()) {
+    err << r.Problems.size() << " problem" << (r.Problems.size() == 1 ? "" : "s") << " in " << contentDir << "\n";
+    return 1;
+  }
+  out << "content OK\n";
+  return 0;
+}
+
+}  // namespace tolvek

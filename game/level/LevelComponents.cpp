@@ -1,0 +1,48 @@
+#include "game/level/LevelComponents.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "game/level/GameTimeMaster.h"
+#include "game/level/GameTransition.h"
+
+namespace tolvek {
+
+void RegisterLevelComponents() {
+  auto& registry = engine::ComponentRegistry::Global();
+  registry.Register<GameTransition>("GameTransition")
+      .Field("_mask", &GameTransition::_mask)
+      .Field("_maxScale", &GameTransition::_maxScale);
+  registry.Register<GameTimeMaster>("GameTimeMaster");
+}
+
+const std::vector<std::string>& PendingComponentNames() {
+  static const std::vector<std::string> names = {
+      // Map objects of the gameplay, actor and level-object code still to come.
+      "GameplayCtl",
+      "GamePlayerCtl",
+      "GameMonsterCtl",
+      "GamePortal",
+      "GameJumpPoint",
+      "GameDynamicWall",
+      "GameSkillPoint",
+      "GameEnvBuff",
+      "GameEnvChest",
+      "GameEnvChestDisplay",
+      // Engine services the maps and their dressing use.
+      "BoxCollider",
+      "CapsuleCollider",
+      "NavMeshSurface",
+      "NavMeshAgent",
+      "NavMeshObstacle",
+      "VirtualCamera",
+      "Light",
+      "ProceduralMesh",
+  };
+  return names;
+}
+
+void RegisterPendingComponents() {
+  auto& registry = engine::ComponentRegistry::Global();
+  for (const std::string& name : PendingComponentNames()) registry.RegisterRaw(name);
+}
+
+}  // namespace tolvek

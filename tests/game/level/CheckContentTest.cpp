@@ -1,0 +1,100 @@
+#include "game/app/CheckContent.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "LevelTestSupport.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "game/data/ConfigCtl.h"
+
+namespace tolvek {
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& a, const std::string& b = "") {
+  for (const auto& l : lines) {
+    if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(CheckContentTest, TheShippedMapsAgreeWithTheShippedConfiguration) {
+  leveltest::QuietLog log;
+  ContentCheckResult r = CheckContent(std::string(TOLVEK_SOURCE_DIR) + "/content");
+  EXPECT_TRUE(r.Ok()) << Joined(r.Problems);
+  int rows = 0;
+  for (int32_t level = 1; level <= ConfigCtl::Instance().GetMaxLevelIndex(); ++level) {
+    rows += static_cast<int>(ConfigCtl::Instance().FindLevelConfigs(level)->size());
+  }
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(r.SubLevels, rows);
+  EXPECT_EQ(r.ScenesLoaded, 2 * rows) << "a map and its style scene for every sub-level";
+  if (!r.NavChecked) {
+    EXPECT_FALSE(r.NavNote.empty()) << "a skipped navigation check must say why";
+  }
+}
+
+// The shipped configuration with one hand-made map for sub-level 101, broken in the ways the check exists for.
+TEST(CheckContentTest, ABrokenMapIsReportedByFileObjectAndReason) {
+  leveltest::QuietLog log;
+  leveltest::TempContent content("broken");
+  content.Write("config/c_base.json", leveltest::ReadSourceFile("content/config/c_base.json"));
+  content.Write("config/manifest.json", R"([{"key": "c_base", "kind": "json", "path": "c_base.json"}])");
+  content.Write("scenes/manifest.json", R"([{"key": "map_1_1", "kind": "scene", "path": "map_1_1.json"}])");
+  content.Write("scenes/map_1_1.json", R"({"objects": [
+    {"name": "Player", "tag": "Player", "components": [{"type": "GamePlayerCtl"}]},
+    {"name": "Monsters", "children": [
+      {"name": "2", "components": [{"type": "GameMonsterCtl", "fields": {"Partols": [
+        {"PartolType": 0, "Point": {"Point": {"ref": "Waypoints/nowhere"}}}]}}]},
+      {"name": "7", "components": [{"type": "GameMonsterCtl"}]},
+      {"name": "guard", "components": [{"type": "GameMonsterCtl"}]}]},
+    {"name": "Props", "children": [
+      {"name": "1", "components": [{"type": "GameEnvChest"}]},
+      {"name": "5", "components": [{"type": "GameEnvChest"}]}]}]})");
+
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunCheckContent(content.Path(), out, err), 1);
+  ContentCheckResult r = CheckContent(content.Path());
+  const auto& p = r.Problems;
+  const std::string file = "scenes/map_1_1.json";
+  EXPECT_TRUE(Has(p, file + ": object \"Monsters/7\"", "7 is not a monster id of map 101")) << Joined(p);
+  EXPECT_TRUE(Has(p, file + ": object \"Monsters/guard\"", "not a number")) << Joined(p);
+  EXPECT_TRUE(Has(p, file + ": object \"Monsters/2\"", "\"Waypoints/nowhere\", which is not an object")) << Joined(p);
+  EXPECT_TRUE(Has(p, file + ": object \"Props/5\"", "chest 5 has no prop reward for map 101")) << Joined(p);
+  EXPECT_FALSE(Has(p, "\"Props/1\"")) << "chest 1 of map 101 has a reward";
+  EXPECT_FALSE(Has(p, "\"Monsters/2\"", "monster id")) << "monster 2 belongs to map 101";
+  EXPECT_TRUE(Has(p, file, "exactly one GameplayCtl")) << Joined(p);
+  EXPECT_TRUE(Has(p, file, "neither a portal nor a boss")) << Joined(p);
+  EXPECT_TRUE(Has(p, "guanqia: id 101", "no style scene \"map_1_1_a\"")) << Joined(p);
+  EXPECT_TRUE(Has(p, "guanqia: id 102", "no scene with the map key \"map_1_2\"")) << Joined(p);
+  EXPECT_NE(err.str().find("problems in"), std::string::npos);
+  EXPECT_NE(out.str().find("still raw"), std::string::npos) << "the check lists the types that are still raw";
+}
+
+TEST(CheckContentTest, AStyleSceneThatCarriesGameplayIsRejected) {
+  leveltest::QuietLog log;
+  leveltest::TempContent content("style");
+  content.Write("config/c_base.json", leveltest::ReadSourceFile("content/config/c_base.json"));
+  content.Write("config/manifest.json", R"([{"key": "c_base", "kind": "json", "path": "c_base.json"}])");
+  content.Write("scenes/manifest.json", R"([{"key": "map_1_1_a", "kind": "scene", "path": "style.json"}])");
+  content.Write("scenes/style.json", R"({"objects": [
+    {"name": "Rock", "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]},
+    {"name": "Glow", "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1], "isTrigger": true}}]},
+    {"name": "Door", "components": [{"type": "GamePortal"}]}]})");
+  ContentCheckResult r = CheckContent(content.Path());
+  EXPECT_TRUE(Has(r.Problems, "scenes/style.json: object \"Rock\"", "BoxCollider belongs in the map"))
+      << Joined(r.Problems);
+  EXPECT_TRUE(Has(r.Problems, "scenes/style.json: object \"Door\"", "GamePortal belongs in the map"));
+  EXPECT_FALSE(Has(r.Problems, "\"Glow\""));
+}
+
+}  // namespace
+}  // namespace tolvek
