@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/model/ImageEffect.h"
+#include "tests/engine/gl/GlTestWorld.h"
+
+namespace gltest {
+namespace {
+
+const Color kFloor{0.3f, 0.6f, 0.2f};
+const Color kWall{0.55f, 0.35f, 0.2f};
+
+// A floor and a wall seen from behind and above, lit straight from above with no ambient light, so a face that
+// looks up shows its colour exactly and a face that looks sideways is black.
+class SceneDraw : public ::testing::Test {
+ protected:
+  GlWorld w;
+  Camera* cam = nullptr;
+  MeshRenderer* floor = nullptr;
+  MeshRenderer* wall = nullptr;
+  void SetUp() override {
+    REQUIRE_WINDOW(w);
+    cam = MakeCamera({0, 12, -10}, {0, 0, 0});
+    MakeTopLight();
+    floor = MakeBox("Floor", {0, -0.1f, 0}, {30, 0.1f, 30}, kFloor);
+    wall = MakeBox("Wall", {0, 0, 3}, {8, 2, 0.5f}, kWall);
+    w.Draw();  // the first frame starts the components
+  }
+  Vec3 Screen(Vec3 world) const { return cam->WorldToScreenPoint(world, {float(w.Width()), float(w.Height())}); }
+  MeshRenderer* Actor(Vec3 pos, Color color) {
+    MeshRenderer* r = MakeBox("Actor", pos, {0.6f, 1.5f, 0.6f}, color);
+    r->GetMaterial().Shader = "unlit";
+    return r;
+  }
+};
+
+TEST_F(SceneDraw, FloorAndWallsShowTheirLitColoursWhereTheCameraLooks) {
+  auto img = w.Draw();
+  EXPECT_LE(Diff(At(img, Screen({-6, 0, -2})), ToRgb(kFloor)), 6);
+  EXPECT_LE(Diff(At(img, Screen({0, 2, 3})), ToRgb(kWall)), 6) << "the wall's top";
+  EXPECT_LE(Diff(At(img, Screen({0, 1, 2.75f})), Rgb{0, 0, 0}), 6) << "its front is in its own shade";
+  EXPECT_GT(w.Renderer().LastFrame().SceneDrawCalls, 0);
+  // The whole scenery is one stream however many objects it has.
+  for (int i = 0; i < 30; ++i) MakeBox("Crate", {-8.f + i * 0.5f, 0, -6}, {0.3f, 0.3f, 0.3f}, kWall);
+  w.Draw();
+  EXPECT_LE(w.Renderer().LastFrame().SceneDrawCalls, 3);
+}
+
+TEST_F(SceneDraw, AnActorHiddenByAWallShowsItsSeeThroughColourAndOneInSightItsOwn) {
+  const Color red{0.9f, 0.1f, 0.1f}, blue{0.f, 0.f, 1.f, 1.f};
+  MeshRenderer* hidden = Actor({0, 0, 4.5f}, red);
+  MeshRenderer* seen = Actor({-6, 0, -4}, red);
+  for (auto* r : {hidden, seen}) r->GetMaterial().SetColor("_SeeThroughColor", blue);
+  auto img = w.Draw();
+  Rgb behind = At(img, Screen({0, 0.8f, 4.5f}));
+  EXPECT_LE(Diff(behind, Rgb{0, 0, 204}), 8) << "see-through colour over the wall's shaded front";
+  EXPECT_LE(Diff(At(img, Screen({-6, 1.5f, -4})), ToRgb(red)), 6);
+  EXPECT_LE(Diff(At(img, Screen({-6, 0.7f, -4.3f})), ToRgb(red)), 6) << "no tint where nothing hides the actor";
+  // Without the property the wall simply covers the actor.
+  Actor({2, 0, 4.5f}, red);
+  img = w.Draw();
+  EXPECT_LE(Diff(At(img, Screen({2, 0.8f, 4.5f})), Rgb{0, 0, 0}), 6);
+}
+
+TEST_F(SceneDraw, TranslucentActorsBlendOverTheFloorAtTheirAlpha) {
+  const Color red{1.f, 0.f, 0.f};
+  MeshRenderer* a = Actor({-5, 0, -3}, red);
+  a->GetMaterial().SetFloat("_Alpha", 0.5f);
+  a->CastShadows = false;
+  auto img = w.Draw();
+  // The top face over the floor behind it: half the actor, half what lies behind, and only the nearest face of
+  // the actor counts (its far faces are not blended in a second time).
+  const Rgb f = ToRgb(kFloor);
+  EXPECT_LE(Diff(At(img, Screen({-5, 1.5f, -3})), Rgb{(255 + f.r) / 2, f.g / 2, f.b / 2}), 8);
+  a->GetMaterial().SetFloat("_Alpha", 1.f);
+  img = w.Draw();
+  EXPECT_LE(Diff(At(img, Screen({-5, 1.5f, -3})), ToRgb(red)), 6);
+}
+
+TEST_F(SceneDraw, ShadowCastersDarkenTheFloorBesideThemUnlessCastShadowsIsOff) {
+  MeshRenderer* a = Actor({-5, 0, -3}, Color{1, 1, 1});
+  const Vec3 beside{-5.f + 0.38f, 0.f, -3.f};
+  struct Case {
+    bool cast;
+    bool darker;
+  };
+  for (Case c : {Case{true, true}, Case{false, false}}) {
+    a->CastShadows = c.cast;
+    auto img = w.Draw();
+    int d = Diff(At(img, Screen(beside)), ToRgb(kFloor));
+    if (c.darker) {
+      EXPECT_GT(d, 15) << "a blob shadow beside the caster";
+    } else {
+      EXPECT_LE(d, 6) << "no shadow when the caster does not cast";
+    }
+  }
+  EXPECT_LE(Diff(At(w.Draw(), Screen({-8, 0, -3})), ToRgb(kFloor)), 6) << "far away the floor is untouched";
+}
+
+TEST_F(SceneDraw, AConeFanTintsTheGroundInsideItsRadiusAndFadesOutAtTheRim) {
+  GameObject* go = GameObject::Create("Cone");
+  const Vec3 origin{-4, 0.05f, -3};
+  go->GetTransform().SetPosition(origin);
+  auto mesh = std::make_shared<Mesh>();
+  std::vector<Vec3> v{{0, 0, 0}};
+  for (int i = 0; i <= 10; ++i) v.push_back(Vec3::FromHeading(-45.f + 9.f * i) * 3.f);
+  std::vector<int> tris;
+  for (int k = 0; k + 2 < int(v.size()); ++k) tris.insert(tris.end(), {0, k + 1, k + 2});
+  mesh->SetVertices(v);
+  mesh->SetTriangles(tris);
+  go->AddComponent<MeshFilter>()->SetMesh(mesh);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->CastShadows = false;
+  Material& m = r->GetMaterial();
+  m.Shader = "cone";
+  m.SetColor("_Color", Color::Red());
+  m.SetFloat("_Radius", 3.f);
+  m.SetVector("_Origin", Vec4(origin, 0));
+  auto img = w.Draw();
+  Rgb inside = At(img, Screen(origin + Vec3{0, 0, 1.5f}));
+  Rgb floorColour = ToRgb(kFloor);
+  EXPECT_GT(inside.r, floorColour.r + 40) << "red over the ground";
+  EXPECT_GT(inside.g, 20) << "the ground shows through";
+  EXPECT_LE(Diff(At(img, Screen(origin + Vec3{0, 0, 3.5f})), floorColour), 6) << "beyond the radius";
+  EXPECT_LE(Diff(At(img, Screen(origin + Vec3{2.5f, 0, -0.5f})), floorColour), 6) << "outside the angle";
+}
+
+// An effect that keeps the image as it was must give the same picture; the radial blur smears edges away from its
+// centre and leaves the centre sharp.
+TEST_F(SceneDraw, ImageEffectsPassTheFrameThroughTheirMaterial) {
+  auto plain = w.Draw();
+  auto* effect = cam->GetGameObject().AddComponent<ImageEffect>();
+  effect->GetMaterial().Shader = "blit";
+  auto copied = w.Draw();
+  EXPECT_EQ(w.Renderer().LastFrame().EffectPasses, 1);
+  int maxDiff = 0;
+  for (int y = 0; y < plain.Height; y += 3)
+    for (int x = 0; x < plain.Width; x += 3) maxDiff = std::max(maxDiff, Diff(At(plain, x, y), At(copied, x, y)));
+  EXPECT_LE(maxDiff, 3);
+
+  Material& m = effect->GetMaterial();
+  m.Shader = "radial_blur";
+  m.SetFloat("_Samples", 8);
+  m.SetFloat("_EffectAmount", 0.05f);
+  m.SetFloat("_CenterX", 0.5f);
+  m.SetFloat("_CenterY", 0.5f);
+  m.SetFloat("_Radius", 0.1f);
+  m.SetFloat("_FallOff", 0.1f);
+  auto blurred = w.Draw();
+  // The wall's upper edge, well off the centre, is where the blur shows.
+  int changed = 0;
+  for (int y = 0; y < plain.Height; ++y)
+    for (int x = 0; x < plain.Width; ++x) changed += Diff(At(plain, x, y), At(blurred, x, y)) > 30;
+  EXPECT_GT(changed, 50);
+  EXPECT_LE(Diff(At(plain, w.Width() / 2, w.Height() / 2), At(blurred, w.Width() / 2, w.Height() / 2)), 6)
+      << "the centre stays sharp";
+}
+
+}  // namespace
+}  // namespace gltest
