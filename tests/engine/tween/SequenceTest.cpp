@@ -50,6 +50,30 @@ TEST_F(TweenTest, SequenceHandsOverEvenWhenOneStepCrossesSeveralParts) {
   EXPECT_EQ(t.LocalPosition(), (Vec3{1, 1, 1}));
 }
 
+TEST_F(TweenTest, NestedSequencesAndPrependedIntervalsKeepTheirPlace) {
+  Transform& t = NewTransform("t");
+  Events log;
+  auto note = [&](std::string what) { return [&log, what] { log.emplace_back(what, FrameNow()); }; };
+  Sequence inner = Sequence::Create()
+                       .Append(Tween::LocalMove(t, {1, 0, 0}, 0.25f).SetEase(Ease::Linear))
+                       .AppendCallback(note("inner callback"))
+                       .Append(Tween::LocalMove(t, {2, 0, 0}, 0.25f).SetEase(Ease::Linear))
+                       .OnComplete(note("inner done"));
+  Sequence outer = Sequence::Create()
+                       .AppendCallback(note("outer start"))
+                       .Append(inner)
+                       .PrependInterval(0.5f)
+                       .SetLoops(2, LoopType::Yoyo)
+                       .OnComplete(note("outer done"));
+  EXPECT_NEAR(outer.Duration(), 2.0, 1e-6);
+  Frames(45);  // 0.25 s into the inner sequence
+  EXPECT_NEAR(t.LocalPosition().x, 1.f, 1e-4f);
+  Frames(75);  // back through the inner sequence to the start
+  EXPECT_EQ(t.LocalPosition().x, 0.f);
+  const Events expected = {{"outer start", 30}, {"inner callback", 45}, {"inner done", 60}, {"outer done", 120}};
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(TweenTest, SequenceLoops) {
   struct Case {
     LoopType type;
