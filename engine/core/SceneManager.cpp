@@ -141,6 +141,8 @@ void SceneManager::DestroyScene(Scene* scene) {
 
 void SceneManager::Clear() {
   _pending.clear();
+  // Children detached while their parents go would otherwise become roots of an active scene already freed.
+  _active = nullptr;
   while (!_scenes.empty()) {
     Scene* s = _scenes.back().get();
     for (auto& l : _unloadingListeners) l(*s);

@@ -182,9 +182,8 @@ class Listener : public engine::Component {
  public:
   std::vector<std::string>* calls = nullptr;
   void Awake() override {
-    EventManager::AddListener(GameEvent::GameplayGoldChanged, this, [this](const EventParams&) {
-      calls->push_back(Name());
-    });
+    EventManager::AddListener(GameEvent::GameplayGoldChanged, this,
+                              [this](const EventParams&) { calls->push_back(Name()); });
   }
 };
 

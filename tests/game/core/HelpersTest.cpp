@@ -55,10 +55,10 @@ TEST(BigIntegerFormatterTest, SuffixListGrowsAsWritten) {
   };
   // Asked out of order on purpose: the list must extend the same way whatever was asked first.
   const Case cases[] = {
-      {706, "aa"},   // first doubled letter, after the 25 single letters
-      {0, ""},       {1, "k"},     {4, "T"},    {5, "aa"},  {6, "ab"},  {30, "az"},   {31, "ba"},
-      {680, "zz"},   {681, "a"},   {690, "j"},  {691, "l"},  // single letters skip "k"
-      {705, "z"},    {707, "bb"},  {731, "zz"}, {732, "aaa"},
+      {706, "aa"},  // first doubled letter, after the 25 single letters
+      {0, ""},     {1, "k"},    {4, "T"},    {5, "aa"},    {6, "ab"},  {30, "az"},
+      {31, "ba"},  {680, "zz"}, {681, "a"},  {690, "j"},   {691, "l"},  // single letters skip "k"
+      {705, "z"},  {707, "bb"}, {731, "zz"}, {732, "aaa"},
   };
   for (const Case& tc : cases) EXPECT_EQ(BigIntegerFormatter::GetSuffixForNumber(tc.index), tc.suffix) << tc.index;
 }

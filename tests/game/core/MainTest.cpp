@@ -86,7 +86,6 @@ class MainTest : public ::testing::Test {
     eng.reset();
     StartupHooks::Instance().Clear();
     SceneMaster::Instance().Forget();
-    engine::Time::SetTimeScale(1.f);
   }
 
   void Boot() {
