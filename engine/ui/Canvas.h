@@ -40,6 +40,9 @@ class Canvas : public Component {
 
   RectTransform& Rect();
 
+  // A canvas always has its rectangle, so what is built below it lays out against the screen at once.
+  void Awake() override { Rect(); }
+
  private:
   const Canvas* Outermost() const;
 };
