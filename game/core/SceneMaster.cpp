@@ -50,7 +50,12 @@ void SceneMaster::Forget() {
 }
 
 engine::Task SceneMaster::LoadScene(std::string name, int style) {
-  _loading = true;
+  // Lives in the task's frame, so a task stopped halfway (its owner destroyed) does not leave the flag set.
+  struct LoadingFlag {
+    bool& flag;
+    explicit LoadingFlag(bool& f) : flag(f) { flag = true; }
+    ~LoadingFlag() { flag = false; }
+  } loading(_loading);
   if (_isLoadedLevel) {
     co_await Unload(_currentScene);
     _currentScene = 0;
@@ -69,7 +74,6 @@ engine::Task SceneMaster::LoadScene(std::string name, int style) {
     co_await LoadAdditive(styleKey, _styleScene);
   }
   _isLoadedLevel = true;
-  _loading = false;
 }
 
 }  // namespace tolvek

@@ -44,11 +44,15 @@ engine::Task HeldStep(std::string name, const bool* release) {
   g_order.push_back(name);
 }
 
-std::string ReadSourceFile(const std::string& relative) {
-  std::ifstream in(std::string(TOLVEK_SOURCE_DIR) + "/" + relative);
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string ReadSourceFile(const std::string& relative) {
+  return ReadWholeFile(std::string(TOLVEK_SOURCE_DIR) + "/" + relative);
 }
 
 const char* kMainScene = R"({"objects": [
@@ -247,6 +251,26 @@ TEST_F(MainTest, BrokenConfigurationStopsTheGameBeforeAnyLaterStep) {
   EXPECT_EQ(TheMain().LoadStage(), Main::Stage::Step1);
   EXPECT_TRUE(TheMain().LoadingNode->ActiveSelf());
   EXPECT_TRUE(log.Contains("juese"));
+}
+
+TEST_F(MainTest, DamagedSaveDatabaseStopsTheGameAndIsLeftUntouched) {
+  testing::LogCapture log;
+  const std::string garbage = "this is not a database, but it is someone's save";
+  data.Write("tolvek.db", garbage);
+  RecordEveryStep();
+  Boot();
+  for (int i = 0; i < 30 && !(Main::HasSceneInstance() && TheMain().LoadStage() == Main::Stage::Step5); ++i) {
+    eng->Frame();
+  }
+  for (int i = 0; i < 5; ++i) eng->Frame();
+  EXPECT_TRUE(eng->QuitRequested());
+  EXPECT_EQ(eng->ExitCode(), 1);
+  ASSERT_TRUE(Main::HasSceneInstance());
+  EXPECT_EQ(TheMain().LoadStage(), Main::Stage::Step5);
+  EXPECT_FALSE(TheMain().IsLoaded());
+  EXPECT_EQ(g_order.back(), "LoadAudio@4") << "nothing after the save data runs";
+  EXPECT_TRUE(TheMain().LoadingNode->ActiveSelf());
+  EXPECT_EQ(ReadWholeFile(data.Path() + "/tolvek.db"), garbage);
 }
 
 TEST_F(MainTest, PositionWithoutSubLevelIsLoggedAndTheSequenceStillEnds) {
