@@ -42,7 +42,7 @@ class NavMeshObstacle : public Component {
   Pose WorldPose() const;
 
   class NavMeshWorld* _world = nullptr;
-  const void* _carvedIn = nullptr;  // the mesh the hole was cut in
+  uint64_t _carvedEpoch = 0;  // the mesh the hole was cut in
   uint32_t _ref = 0;
   Pose _carvedPose;
   Pose _lastPose;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ class NavMeshWorld : public EngineSystem {
 
   NavMeshSurface* ActiveSurface() const;
   detail::NavMeshData* ActiveData() const;
+  // Changes whenever the active mesh is replaced (a bake, a surface coming or going); references into the old one
+  // are void then.
+  uint64_t MeshEpoch() const { return _epoch; }
 
   bool SamplePosition(Vec3 point, float maxDistance, NavMeshHit* hit) const;
   bool CalculatePath(Vec3 from, Vec3 to, NavMeshPath* path) const;
@@ -55,6 +59,7 @@ class NavMeshWorld : public EngineSystem {
   std::vector<NavMeshSurface*> _surfaces;  // in the order they were baked
   std::vector<NavMeshObstacle*> _obstacles;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  uint64_t _epoch = 1;
 };
 
 }  // namespace engine
