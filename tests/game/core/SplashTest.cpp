@@ -92,6 +92,7 @@ TEST_F(SplashTest, LogoFadesInOverTwoSecondsThenMainReplacesTheSplashAndLoads) {
       *eng, [] { return Main::HasSceneInstance() && Main::Instance().IsLoaded(); },
       600 - static_cast<int>(engine::Time::FrameCount()));
   ASSERT_GE(frames, 0);
+  RecordProperty("FramesToPlayable", static_cast<int>(engine::Time::FrameCount()));
   EXPECT_FALSE(eng->QuitRequested());
   EXPECT_EQ(eng->Scenes().GetSceneByName("Splash"), nullptr);
   EXPECT_EQ(engine::GameObject::Find("Splash"), nullptr);
