@@ -197,7 +197,7 @@ MAPS = {
         "pickups": [(0, 0.2, (8.5, 8.5))],
     },
     "map_4_2": {
-        "walls": wall_col(-3, -12, 12) + wall_col(3, -12, 12) + [(-6.5, -3, 6, 0.5), (6.5, 3, 6, 0.5)],
+        "walls": wall_col(-3, -12, 12) + wall_col(3, -12, 12) + [(-7.5, -3, 5, 0.5), (7.5, 3, 5, 0.5)],
         "start": (0, -13.5), "portal": (0, 13.5),
         "monsters": [(1, (0, -8), ("route", [(0, 8), (0, -8)])), (2, (-6.5, -7), ("watch", 0, 90)),
                      (3, (6.5, -7), ("sweep", 0, 6)), (4, (-6.5, 6), ("sweep", 0, -4)), (5, (6.5, 9), ("watch", 180, 270)),
@@ -242,7 +242,7 @@ MAPS = {
                      (5, (-2, -3), ("watch", 0, 90)), (6, (2, -3), ("watch", 270, 360)),
                      (7, (-8, 10), ("sentry", 90, 3)), (8, (8, 10), ("sentry", 270, 3)), (99, (0, 11), ("loop", 4, 2))],
         "runaway": [(0.8, (-8.5, 13)), (0.6, (8.5, 13)), (0.4, (0, 4)), (0.2, (0, 13))],
-        "dynwalls": [(0, -9, 3, 0.5)],
+        "dynwalls": [(0, 1, 3, 0.5)],
         "chests": [(1, (0, 13.5))],
         "pickups": [(0, 0.3, (-8.5, -6)), (0, 0.3, (8.5, -6))],
     },
@@ -393,7 +393,7 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
                  _stunnedTime=5.0, _stunnedDamateMultiple=5.0, _physicalStrengthAtten=10.0,
                  _physicalStrengthRestore=8.0, _targetMask=1 << LAYER_MONSTER, _obstacleMaks=1 << LAYER_OBSTACLE,
                  _lookAt=ref("Player/LookAt")),
-            comp("NavMeshAgent", speed=3.5, stoppingDistance=0.1, radius=AGENT_RADIUS, height=1.8),
+            comp("NavMeshAgent", speed=3.5, stoppingDistance=0.1),
             comp("CapsuleCollider", center=vec(0, 0.9, 0), radius=0.35, height=1.8, isTrigger=False),
         ],
         "children": [{"name": "LookAt", "position": vec(0, 1.2, 0)}],
@@ -424,7 +424,7 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
             "rotation": vec(0, heading, 0),
             "components": [
                 comp("GameMonsterCtl", **fields),
-                comp("NavMeshAgent", speed=1.5, stoppingDistance=0.1, radius=AGENT_RADIUS, height=1.8),
+                comp("NavMeshAgent", speed=1.5, stoppingDistance=0.1),
                 comp("CapsuleCollider", center=vec(0, 0.9, 0), radius=0.4, height=1.8, isTrigger=False),
             ],
         })
@@ -549,7 +549,8 @@ def grid_reachable(walls, start, goals, cell=0.25):
 
 def check_layout(key, spec):
     walls = spec["walls"]
-    static = walls  # moving walls are open half the time and never the only way
+    # A moving wall stands closed when the map loads and half of the time after: the way out must not need it.
+    static = walls + spec.get("dynwalls", [])
     named = [("start", spec["start"])]
     if spec["portal"]:
         named.append(("portal", spec["portal"]))

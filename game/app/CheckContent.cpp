@@ -18,6 +18,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneManager.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavMeshWorld.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/model/RenderComponents.h"
 #include "game/app/GameApp.h"
 #include "game/core/SceneMaster.h"
 #include "game/data/ConfigCtl.h"
@@ -97,6 +104,18 @@ std::vector<Node> Flatten(const json& doc) {
   }
   return out;
 }
+
+std::string Fmt(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+  return buf;
+}
+
+std::string At(const engine::Vec3& p) { return "(" + Fmt(p.x) + ", " + Fmt(p.y) + ", " + Fmt(p.z) + ")"; }
+
+// How far off the baked mesh a placed point may lie and still count as standing on it: the mesh keeps the agents'
+// radius from every wall, so this is a little more than that plus the voxel rounding.
+constexpr float kOnMeshReach = 0.6f;
 
 bool ParseId(const std::string& text, int32_t& out) {
   const char* end = text.data() + text.size();
@@ -258,6 +277,42 @@ class Checker {
     if (!hasPortal && !hasBoss) Problem(file, "", "neither a portal nor a boss: the sub-level can never end");
   }
 
+  // Bakes the map's mesh (when the scene load has not) and asks it for every placed point and for the way out.
+  void CheckNavigation(const std::string& file, engine::Scene& scene, const std::vector<Probe>& probes,
+                       const std::optional<engine::Vec3>& start, const std::optional<engine::Vec3>& goal,
+                       const std::string& goalName) {
+    std::vector<engine::NavMeshSurface*> surfaces;
+    for (engine::GameObject* root : scene.Roots()) {
+      for (auto* s : root->GetComponentsInChildren<engine::NavMeshSurface>(true)) surfaces.push_back(s);
+    }
+    if (surfaces.size() != 1) {
+      Problem(file, "", "a map holds exactly one NavMeshSurface, found " + std::to_string(surfaces.size()));
+      if (surfaces.empty()) return;
+    }
+    engine::NavMeshSurface& surface = *surfaces.front();
+    if (!surface.IsBaked() && !surface.Bake()) {
+      Problem(file, surface.GetGameObject().Name(), "the navigation mesh does not bake: " + surface.LastError());
+      return;
+    }
+    for (const Probe& p : probes) {
+      engine::NavMeshHit hit;
+      if (!engine::NavMesh::SamplePosition(p.position, kOnMeshReach, &hit)) {
+        Problem(file, p.object, p.what + " at " + At(p.position) + " is not on the navigation mesh");
+      }
+    }
+    if (start && goal) {
+      engine::NavMeshPath path;
+      engine::NavMesh::CalculatePath(*start, *goal, &path);
+      if (path.Status != engine::NavMeshPathStatus::Complete) {
+        Problem(file, "",
+                goalName + " at " + At(*goal) + " cannot be reached from the player's start at " + At(*start) +
+                    (path.Status == engine::NavMeshPathStatus::Partial
+                         ? " (the nearest reachable point is " + At(path.Corners.back()) + ")"
+                         : ""));
+      }
+    }
+  }
+
   void CheckStyle(const engine::Asset& asset) {
     for (const Node& n : Flatten(asset.Json())) {
       if (!n.doc->contains("components") || !(*n.doc)["components"].is_array()) continue;
@@ -283,6 +338,10 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
   Checker check(result);
 
   GameApp::RegisterAllComponents();
+  // The engine services the maps are made of; the check needs their real code, above all the navigation bake.
+  engine::RegisterPhysicsComponents();
+  engine::RegisterNavComponents();
+  engine::RegisterRenderComponents();
   RegisterLevelComponents();
   RegisterPendingComponents();
 
@@ -296,6 +355,8 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
       (std::filesystem::temp_directory_path() / ("tolvek_check_" + std::to_string(::getpid()))).string();
   auto engine = std::make_unique<engine::Engine>(engine::EngineConfig{1, contentDir, dataDir, 1.f / 60.f});
   GameLayers::Apply(*engine);
+  engine->AddSystem<engine::PhysicsWorld>(*engine);
+  engine->AddSystem<engine::NavMeshWorld>(*engine);
   engine::AssetStore& assets = engine->Assets();
   for (const std::string& err : assets.ManifestErrors()) result.Problems.push_back(err);
 
@@ -310,7 +371,10 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
     return result;
   }
 
-  result.NavNote = "NavMeshSurface is not built yet";
+  const auto* surfaceType = engine::ComponentRegistry::Global().Find("NavMeshSurface");
+  const bool navigation = surfaceType && !surfaceType->raw;
+  if (!navigation) result.NavNote = "NavMeshSurface is still a raw stand-in";
+  int navChecked = 0;
 
   const int32_t levels = ConfigCtl::Instance().GetMaxLevelIndex();
   for (int32_t level = 1; level <= levels; ++level) {
@@ -342,6 +406,10 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
           std::optional<engine::Vec3> goal;
           std::string goalName;
           check.CheckMap(conf, *assets.Get(conf.MapAssetName), probes, start, goal, goalName);
+          if (navigation && mapScene) {
+            check.CheckNavigation(mapAsset->path, *mapScene, probes, start, goal, goalName);
+            ++navChecked;
+          }
         }
       }
       if (!styleKey.empty()) {
@@ -362,6 +430,9 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
       check.Unload(*engine, mapScene);
     }
   }
+
+  result.NavChecked = navigation && navChecked == result.SubLevels && result.SubLevels > 0;
+  if (navigation && !result.NavChecked) result.NavNote = "some maps did not load";
 
   // Only the raw types this content actually names are worth reporting.
   std::set<std::string> named;

@@ -79,6 +79,38 @@ TEST(CheckContentTest, ABrokenMapIsReportedByFileObjectAndReason) {
   EXPECT_NE(out.str().find("still raw"), std::string::npos) << "the check lists the types that are still raw";
 }
 
+// A 10 x 10 room cut in two by a wall: the portal lies beyond it, monster 1 stands inside a pillar.
+TEST(CheckContentTest, NavigationNamesThePointOffTheMeshAndTheExitThatCannotBeReached) {
+  leveltest::QuietLog log;
+  leveltest::TempContent content("nav");
+  content.Write("config/c_base.json", leveltest::ReadSourceFile("content/config/c_base.json"));
+  content.Write("config/manifest.json", R"([{"key": "c_base", "kind": "json", "path": "c_base.json"}])");
+  content.Write("scenes/manifest.json", R"([{"key": "map_1_1", "kind": "scene", "path": "map_1_1.json"}])");
+  content.Write("scenes/map_1_1.json", R"({"objects": [
+    {"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface", "fields": {"agentRadius": 0.4}}],
+     "children": [
+      {"name": "Floor", "position": [0, -0.1, 0],
+       "components": [{"type": "BoxCollider", "fields": {"center": [0, 0.05, 0], "size": [10, 0.1, 10]}}]},
+      {"name": "Wall", "components": [{"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [10, 2, 0.5]}}]},
+      {"name": "Pillar", "position": [3, 0, -3],
+       "components": [{"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [2, 2, 2]}}]}]},
+    {"name": "GameplayCtl", "components": [{"type": "GameplayCtl"}]},
+    {"name": "Player", "tag": "Player", "position": [-3, 0, -3], "components": [{"type": "GamePlayerCtl"}]},
+    {"name": "Monsters", "children": [
+      {"name": "1", "position": [3, 0, -3], "components": [{"type": "GameMonsterCtl"}]},
+      {"name": "2", "position": [-2, 0, -2], "components": [{"type": "GameMonsterCtl"}]}]},
+    {"name": "Portal", "position": [0, 0, 3], "components": [{"type": "GamePortal"}]}]})");
+  ContentCheckResult r = CheckContent(content.Path());
+  if (!r.NavChecked && r.NavNote.find("raw") != std::string::npos) GTEST_SKIP() << r.NavNote;
+  const auto& p = r.Problems;
+  EXPECT_TRUE(Has(p, "scenes/map_1_1.json: object \"Monsters/1\"", "is not on the navigation mesh")) << Joined(p);
+  EXPECT_FALSE(Has(p, "\"Monsters/2\"")) << Joined(p);
+  EXPECT_FALSE(Has(p, "\"Player\"")) << Joined(p);
+  EXPECT_TRUE(
+      Has(p, "scenes/map_1_1.json: the portal at (0.00, 0.00, 3.00)", "cannot be reached from the player's start"))
+      << Joined(p);
+}
+
 TEST(CheckContentTest, AStyleSceneThatCarriesGameplayIsRejected) {
   leveltest::QuietLog log;
   leveltest::TempContent content("style");
