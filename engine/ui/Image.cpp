@@ -33,9 +33,9 @@ void AddQuad(std::vector<UiVertex>& out, const QuadMapper& m, Vec2 min, Vec2 max
 
 // A sweep of `amount` turns about the centre of the unit square, starting from the middle of one edge. Works in a
 // square of side 2 about the origin so that the corners sit at 45° steps whatever the rectangle's shape.
-void AddRadial(std::vector<UiVertex>& out, const QuadMapper& m, float amount, int origin, bool clockwise) {
+void AddRadial(std::vector<UiVertex>& out, const QuadMapper& m, float amount, FillOrigin origin, bool clockwise) {
   static constexpr float kStart[4] = {-90.f, 0.f, 90.f, 180.f};  // bottom, right, top, left
-  float a0 = kStart[std::clamp(origin, 0, 3)];
+  float a0 = kStart[std::clamp(static_cast<int>(origin), 0, 3)];
   float sign = clockwise ? -1.f : 1.f;
   float sweep = amount * 360.f;
   auto onEdge = [&](float t) {
@@ -77,14 +77,14 @@ std::vector<UiVertex> Image::BuildMesh() const {
   if (amount <= 0.f) return out;
   switch (Method) {
     case FillMethod::Horizontal:
-      if (FillOrigin == 1) {
+      if (Origin == FillOrigin::Right) {
         AddQuad(out, m, {1.f - amount, 0}, {1, 1});
       } else {
         AddQuad(out, m, {0, 0}, {amount, 1});
       }
       break;
     case FillMethod::Vertical:
-      if (FillOrigin == 1) {
+      if (Origin == FillOrigin::Top) {
         AddQuad(out, m, {0, 1.f - amount}, {1, 1});
       } else {
         AddQuad(out, m, {0, 0}, {1, amount});
@@ -94,7 +94,7 @@ std::vector<UiVertex> Image::BuildMesh() const {
       if (amount >= 1.f) {
         AddQuad(out, m, {0, 0}, {1, 1});
       } else {
-        AddRadial(out, m, amount, FillOrigin, FillClockwise);
+        AddRadial(out, m, amount, Origin, FillClockwise);
       }
       break;
   }

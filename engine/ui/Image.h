@@ -10,6 +10,9 @@ namespace engine::ui {
 
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+// Where a fill starts. A horizontal bar grows from Left or Right, a vertical one from Bottom or Top (other values
+// mean Left and Bottom); a radial sweep starts from the middle of that edge.
+enum class FillOrigin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
 // One corner of the triangles an image is drawn with: screen pixels and texture coordinates (v down, as Sprite.Uv).
 struct UiVertex {
@@ -26,9 +29,7 @@ class Image : public Graphic {
 
   ImageType Type = ImageType::Simple;
   FillMethod Method = FillMethod::Radial360;
-  // Where the fill starts. Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: the edge the sweep
-  // starts from, 0 bottom, 1 right, 2 top, 3 left.
-  int FillOrigin = 0;
+  FillOrigin Origin = FillOrigin::Bottom;
   // 0..1 of the image shown by a fill (values outside are clamped when drawn).
   float FillAmount = 1.f;
   // Radial sweeps turn clockwise as seen on the screen.

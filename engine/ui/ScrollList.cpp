@@ -7,7 +7,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -44,10 +43,14 @@ float ScrollListBase::Clamp(float position) const {
   return MovementType == Movement::Clamped ? std::clamp(position, 0.f, MaxScrollPosition()) : position;
 }
 
-void ScrollListBase::SetScrollPosition(float position) {
-  _tweening = false;
+void ScrollListBase::ApplyScroll(float position) {
   _scroll = Clamp(position);
   Layout();
+}
+
+void ScrollListBase::SetScrollPosition(float position) {
+  _scrollTween.Kill();
+  ApplyScroll(position);
 }
 
 void ScrollListBase::SetTotalCount(int count) {
@@ -65,25 +68,15 @@ void ScrollListBase::ScrollToIndex(int index, float alignment, float duration) {
     SetScrollPosition(target);
     return;
   }
-  _tweening = true;
-  _tweenFrom = _scroll;
-  _tweenTo = target;
-  _tweenTime = 0.f;
-  _tweenDuration = duration;
+  _scrollTween.Kill();
+  _scrollTween = Tween::To<float>([this] { return _scroll; }, [this](float v) { ApplyScroll(v); }, target, duration)
+                     .SetEase(Ease::OutQuad)
+                     .SetUpdate(UnscaledTime)
+                     .SetTarget(this);
 }
 
 void ScrollListBase::Update() {
-  if (_tweening) {
-    _tweenTime += UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
-    float k = std::min(1.f, _tweenTime / _tweenDuration);
-    float eased = 1.f - (1.f - k) * (1.f - k);  // ease-out: fast start, soft landing
-    _scroll = _tweenFrom + (_tweenTo - _tweenFrom) * eased;
-    if (k >= 1.f) {
-      _scroll = _tweenTo;
-      _tweening = false;
-    }
-  }
-  // Also catches a viewport resized by its parent's layout.
+  // Catches a viewport resized by its parent's layout.
   Layout();
 }
 
@@ -202,7 +195,7 @@ ScrollCellBase* ScrollListBase::CellAt(int index) const {
   return nullptr;
 }
 
-void ScrollListBase::OnBeginDrag(PointerEventData&) { _tweening = false; }
+void ScrollListBase::OnBeginDrag(PointerEventData&) { _scrollTween.Kill(); }
 
 void ScrollListBase::OnDrag(PointerEventData& eventData) {
   if (!Draggable) return;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/ScrollCell.h"
 
@@ -63,11 +64,11 @@ class ScrollListBase : public Component, public IBeginDragHandler, public IDragH
   float CellStart(int index) const;
 
   // Scrolls so that the cell of `index` (clamped to the entries) sits at `alignment` of the viewport: 0 at the
-  // start edge, 0.5 centred, 1 at the end edge. Over `duration` seconds with an ease-out, at once for 0 or less.
-  // A new scroll or a drag replaces a running one.
+  // start edge, 0.5 centred, 1 at the end edge. Over `duration` seconds with an ease-out (a tween with this list
+  // as target, from the next frame on), at once for 0 or less. A new scroll or a drag replaces a running one.
   void ScrollToIndex(int index, float alignment = 0.f, float duration = 0.f);
-  bool IsScrolling() const { return _tweening; }
-  void StopScrolling() { _tweening = false; }
+  bool IsScrolling() const { return _scrollTween.IsActive(); }
+  void StopScrolling() { _scrollTween.Kill(); }
 
   // Cells in view, in entry order.
   std::vector<ScrollCellBase*> VisibleCells() const;
@@ -98,16 +99,13 @@ class ScrollListBase : public Component, public IBeginDragHandler, public IDragH
   Slot* MakeCell();
   void PlaceCell(ScrollCellBase& cell, int index);
   float Clamp(float position) const;
+  void ApplyScroll(float position);
 
   CellFactory _factory;
   std::vector<Slot> _cells;
   int _count = 0;
   float _scroll = 0.f;
-  bool _tweening = false;
-  float _tweenFrom = 0.f;
-  float _tweenTo = 0.f;
-  float _tweenTime = 0.f;
-  float _tweenDuration = 0.f;
+  Tween _scrollTween;
 };
 
 // A scroll list of entries of type TData with a context shared by its cells, which derive from

@@ -127,7 +127,10 @@ void RegisterUiComponents() {
       .Field("fillMethod", EnumField<Image, FillMethod>(&Image::Method, {{"Horizontal", FillMethod::Horizontal},
                                                                          {"Vertical", FillMethod::Vertical},
                                                                          {"Radial360", FillMethod::Radial360}}))
-      .Field("fillOrigin", &Image::FillOrigin)
+      .Field("fillOrigin", EnumField<Image, FillOrigin>(&Image::Origin, {{"Bottom", FillOrigin::Bottom},
+                                                                         {"Right", FillOrigin::Right},
+                                                                         {"Top", FillOrigin::Top},
+                                                                         {"Left", FillOrigin::Left}}))
       .Field("fillAmount", &Image::FillAmount)
       .Field("fillClockwise", &Image::FillClockwise);
 

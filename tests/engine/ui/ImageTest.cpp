@@ -41,34 +41,35 @@ TEST(ImageFill, FillsCoverTheRightShareAndSideOfTheRectangle) {
 
   struct Case {
     FillMethod method;
-    int origin;
+    FillOrigin origin;
     bool clockwise;
     float amount;
     float share;           // of the rectangle's area
     Vec2 inside, outside;  // screen points
   };
   const Case cases[] = {
-      {FillMethod::Horizontal, 0, true, 0.25f, 0.25f, {450, 960}, {600, 960}},
-      {FillMethod::Horizontal, 1, true, 0.25f, 0.25f, {630, 960}, {450, 960}},
-      {FillMethod::Vertical, 0, true, 0.5f, 0.5f, {540, 920}, {540, 1000}},
-      {FillMethod::Vertical, 1, true, 0.5f, 0.5f, {540, 1000}, {540, 920}},
+      {FillMethod::Horizontal, FillOrigin::Left, true, 0.25f, 0.25f, {450, 960}, {600, 960}},
+      {FillMethod::Horizontal, FillOrigin::Right, true, 0.25f, 0.25f, {630, 960}, {450, 960}},
+      {FillMethod::Vertical, FillOrigin::Bottom, true, 0.5f, 0.5f, {540, 920}, {540, 1000}},
+      {FillMethod::Vertical, FillOrigin::Top, true, 0.5f, 0.5f, {540, 1000}, {540, 920}},
       // Radial, from the bottom edge: clockwise on screen turns toward the left first.
-      {FillMethod::Radial360, 0, true, 0.25f, 0.25f, {460, 930}, {620, 930}},
-      {FillMethod::Radial360, 0, false, 0.25f, 0.25f, {620, 930}, {460, 930}},
-      {FillMethod::Radial360, 2, true, 0.25f, 0.25f, {620, 990}, {460, 990}},
-      {FillMethod::Radial360, 0, true, 0.125f, 0.125f, {500, 915}, {580, 915}},
-      {FillMethod::Radial360, 0, true, 0.75f, 0.75f, {620, 990}, {620, 930}},
-      {FillMethod::Radial360, 0, true, 1.f, 1.f, {620, 930}, {700, 930}},
-      {FillMethod::Radial360, 1, true, 1.5f, 1.f, {620, 930}, {700, 930}},  // clamped to full
+      {FillMethod::Radial360, FillOrigin::Bottom, true, 0.25f, 0.25f, {460, 930}, {620, 930}},
+      {FillMethod::Radial360, FillOrigin::Bottom, false, 0.25f, 0.25f, {620, 930}, {460, 930}},
+      {FillMethod::Radial360, FillOrigin::Top, true, 0.25f, 0.25f, {620, 990}, {460, 990}},
+      {FillMethod::Radial360, FillOrigin::Bottom, true, 0.125f, 0.125f, {500, 915}, {580, 915}},
+      {FillMethod::Radial360, FillOrigin::Bottom, true, 0.75f, 0.75f, {620, 990}, {620, 930}},
+      {FillMethod::Radial360, FillOrigin::Bottom, true, 1.f, 1.f, {620, 930}, {700, 930}},
+      {FillMethod::Radial360, FillOrigin::Right, true, 1.5f, 1.f, {620, 930}, {700, 930}},  // clamped to full
   };
   for (const Case& c : cases) {
     img->Method = c.method;
-    img->FillOrigin = c.origin;
+    img->Origin = c.origin;
     img->FillClockwise = c.clockwise;
     img->FillAmount = c.amount;
     auto mesh = img->BuildMesh();
-    SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin << " amount "
-                                    << c.amount << (c.clockwise ? " cw" : " ccw"));
+    SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(c.method) << " origin "
+                                    << static_cast<int>(c.origin) << " amount " << c.amount
+                                    << (c.clockwise ? " cw" : " ccw"));
     EXPECT_NEAR(Area(mesh), full * c.share, 1.f);
     EXPECT_TRUE(Covers(mesh, c.inside));
     EXPECT_FALSE(Covers(mesh, c.outside));

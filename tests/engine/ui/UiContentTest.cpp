@@ -80,7 +80,7 @@ TEST_F(UiContent, AScreenTemplateBuildsItsWidgetsFromTheirFields) {
         {"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
           "anchoredPosition": [-10, -10], "sizeDelta": [200, 80]}},
         {"type": "Image", "fields": {"sprite": "btn", "color": "#ff000080", "type": "Filled",
-          "fillMethod": "Radial360", "fillOrigin": 2, "fillAmount": 0.5, "material": "m_ui_gray"}},
+          "fillMethod": "Radial360", "fillOrigin": "Top", "fillAmount": 0.5, "material": "m_ui_gray"}},
         {"type": "Button", "fields": {"transition": "None", "onClick": [{"target": {"ref": ""}, "action": "Counter.Count"}]}}],
        "children": [{"name": "Label", "components": [
          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
@@ -107,7 +107,7 @@ TEST_F(UiContent, AScreenTemplateBuildsItsWidgetsFromTheirFields) {
   EXPECT_EQ(img->GetSprite()->NativeSize, (Vec2{64, 32}));
   EXPECT_EQ(img->Type, ImageType::Filled);
   EXPECT_EQ(img->Method, FillMethod::Radial360);
-  EXPECT_EQ(img->FillOrigin, 2);
+  EXPECT_EQ(img->Origin, FillOrigin::Top);
   EXPECT_FLOAT_EQ(img->FillAmount, 0.5f);
   EXPECT_EQ(img->Material, "m_ui_gray");
   EXPECT_FLOAT_EQ(img->DrawColor().a, 128.f / 255.f * 0.5f);  // its own alpha times the group's
