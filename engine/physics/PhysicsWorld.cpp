@@ -38,6 +38,7 @@ struct PhysicsWorld::Impl {
     Collider* collider = nullptr;
     detail::ShapePose pose;
     bool trigger = false;
+    bool moved = true;  // since the last contact pass
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject object;
   };
@@ -67,8 +68,17 @@ struct PhysicsWorld::Impl {
   btSphereShape probeShape{1.0};
   btCollisionObject probe;
 
+  // A pair whose bodies both stood still keeps the contact state it had: no need to measure it again.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<Body*>(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
+    auto* b = static_cast<Body*>(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+    if (pair.m_algorithm && a && b && !a->moved && !b->moved) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  }
+
   explicit Impl(Engine& e) : engine(e) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&NearCallback);
     world.setForceUpdateAllAabbs(false);
     probe.setCollisionShape(&probeShape);
   }
@@ -134,6 +144,7 @@ struct PhysicsWorld::Impl {
       b.object.setCollisionShape(b.shape.get());
     }
     Place(b);
+    b.moved = true;
     if (wasIn) {
       world.updateSingleAabb(&b.object);
     } else {
@@ -212,6 +223,9 @@ void PhysicsWorld::DispatchTriggerContacts() {
   m.world.computeOverlappingPairs();
   m.dispatcher.dispatchAllCollisionPairs(m.broadphase.getOverlappingPairCache(), m.world.getDispatchInfo(),
                                          &m.dispatcher);
+  for (auto& b : m.slots) {
+    if (b) b->moved = false;
+  }
 
   struct Contact {
     uint64_t lo, hi;
