@@ -31,6 +31,10 @@ const char* TypeName(Type t) {
 // Several passes of a tiny looping clip in one long frame are still each reported, up to this many; beyond it the
 // frame is treated as a stall and the passes in between are dropped.
 constexpr double kMaxPassesPerStep = 1000.0;
+// Frame times summed in floats land a hair short of marks written in the clip (twelve 0.05 s frames are not quite
+// 0.6 s); a mark that close counts as reached, the same for events and exit times, so an exit at the end of a clip
+// never leaves before the event at its end.
+constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -203,7 +207,7 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t, double st
   if (t.HasExitTime) {
     int clip = _controller->States()[static_cast<size_t>(state)].Clip;
     double length = clip >= 0 ? _controller->Clips()[static_cast<size_t>(clip)].Length : 1.0;
-    if (stateTime / length + 1e-6 < t.ExitTime) return false;
+    if (stateTime + kTimeEpsilon < static_cast<double>(t.ExitTime) * length) return false;
   }
   for (const auto& c : t.Conditions) {
     const Value& v = _values[static_cast<size_t>(c.Parameter)];
@@ -302,7 +306,8 @@ void Animator::FireEvents(const AnimationClip& clip, double from, double to, boo
   if (clip.Events.empty() || to < from) return;
   double length = clip.Length;
   uint64_t generation = _generation;
-  auto due = [&](double at) { return (at > from || (inclusiveFrom && at == from)) && at <= to; };
+  double lo = inclusiveFrom ? from - kTimeEpsilon : from + kTimeEpsilon;
+  auto due = [&](double at) { return at > lo && at <= to + kTimeEpsilon; };
   if (!clip.Loop) {
     for (const auto& e : clip.Events) {
       if (!due(e.Time)) continue;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/model/Mesh.h"
 #include "engine/render/model/MeshFilter.h"
+#include "engine/render/model/MeshRenderer.h"
 #include "engine/render/model/SkinnedMeshRenderer.h"
 
 namespace engine {
@@ -242,6 +243,8 @@ void ProceduralMesh::Build() {
   auto* filter = GetComponent<MeshFilter>();
   if (!filter) filter = GetGameObject().AddComponent<MeshFilter>();
   filter->SetMesh(mesh);
+  // Scenery is often written as parts alone; it should still be seen (with the default material).
+  if (!GetComponent<MeshRenderer>()) GetGameObject().AddComponent<MeshRenderer>();
 }
 
 std::string ProceduralMesh::ReadParts(const nlohmann::json& j, std::vector<Part>& out) {

@@ -13,7 +13,8 @@ class Mesh;
 
 // Builds a low-poly model from primitive parts when it wakes, and hands the mesh to the renderer on the same
 // object: to a SkinnedMeshRenderer with one bone per distinct part path (so animated parts carry their vertices),
-// or else to a MeshFilter, flattened into this object's space with the parts' poses as they are at build time.
+// or else to a MeshFilter, flattened into this object's space with the parts' poses as they are at build time (a
+// MeshFilter and a MeshRenderer are added when the object has none).
 // Faces are flat shaded (each triangle has its own vertices), which is the look the models are drawn for.
 class ProceduralMesh : public Component {
  public:
