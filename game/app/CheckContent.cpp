@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -355,6 +356,8 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
       (std::filesystem::temp_directory_path() / ("tolvek_check_" + std::to_string(::getpid()))).string();
   auto engine = std::make_unique<engine::Engine>(engine::EngineConfig{1, contentDir, dataDir, 1.f / 60.f});
   GameLayers::Apply(*engine);
+  engine::RegisterRenderAssetKinds(engine->Assets());
+  engine::RegisterAnimAssetKinds(engine->Assets());
   engine->AddSystem<engine::PhysicsWorld>(*engine);
   engine->AddSystem<engine::NavMeshWorld>(*engine);
   engine::AssetStore& assets = engine->Assets();

@@ -16,26 +16,8 @@ void RegisterLevelComponents() {
 
 const std::vector<std::string>& PendingComponentNames() {
   static const std::vector<std::string> names = {
-      // Map objects of the gameplay, actor and level-object code still to come.
-      "GameplayCtl",
-      "GamePlayerCtl",
-      "GameMonsterCtl",
-      "GamePortal",
-      "GameJumpPoint",
-      "GameDynamicWall",
-      "GameSkillPoint",
-      "GameEnvBuff",
-      "GameEnvChest",
-      "GameEnvChestDisplay",
-      // Engine services the maps and their dressing use.
-      "BoxCollider",
-      "CapsuleCollider",
-      "NavMeshSurface",
-      "NavMeshAgent",
-      "NavMeshObstacle",
-      "VirtualCamera",
-      "Light",
-      "ProceduralMesh",
+      "GameplayCtl",     "GamePlayerCtl",  "GameMonsterCtl", "GamePortal",   "GameJumpPoint",
+      "GameDynamicWall", "GameSkillPoint", "GameEnvBuff",    "GameEnvChest", "GameEnvChestDisplay",
   };
   return names;
 }

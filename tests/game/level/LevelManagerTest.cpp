@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/app/GameApp.h"
 #include "game/core/SceneMaster.h"
 #include "game/data/ConfigCtl.h"
 #include "game/data/DataCtl.h"
@@ -115,7 +116,7 @@ struct TaskHost : engine::Component {};
 
 TEST_F(LevelManagerTest, EnterLevelLoadsTheMapAndItsStyleSceneOfThePlayersPlace) {
   leveltest::QuietLog log;
-  RegisterLevelComponents();
+  GameApp::RegisterAllComponents();
   RegisterPendingComponents();
   engine::Engine engine(engine::EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", "unused", 1.f / 60.f});
   GameLayers::Apply(engine);
