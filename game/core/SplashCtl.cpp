@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
 #include "game/core/Log.h"
 
 namespace tolvek {
@@ -17,11 +17,8 @@ void SplashCtl::Start() {
     return;
   }
   logo->SetColor(engine::Color{1.f, 1.f, 1.f, 0.f});
-  // The logo is the tween's target: if the splash goes away first, the tween ends without loading anything twice.
-  engine::Tween::To<float>([logo] { return logo->Alpha(); }, [logo](float a) { logo->SetAlpha(a); }, 1.f,
-                           C_FADE_SECONDS)
-      .SetTarget(logo)
-      .OnComplete([this] { LoadMain(); });
+  // The logo is the fade's target: if the splash goes away first, the fade ends without loading anything.
+  engine::ui::UiTweens::Fade(*logo, 1.f, C_FADE_SECONDS).OnComplete([this] { LoadMain(); });
 }
 
 void SplashCtl::LoadMain() {

@@ -107,3 +107,18 @@ TEST_F(SplashTest, LogoFadesInOverTwoSecondsThenMainReplacesTheSplashAndLoads) {
 
 }  // namespace
 }  // namespace tolvek
+
+namespace tolvek {
+namespace {
+
+TEST(SplashCtlTest, WithoutALogoTheMainSceneIsAskedForAtOnce) {
+  testing::LogCapture log;
+  engine::Engine eng;
+  auto* splash = engine::GameObject::Create("Splash")->AddComponent<SplashCtl>();
+  eng.Frame();
+  EXPECT_TRUE(splash->IsMainRequested());
+  EXPECT_TRUE(log.Contains("no logo image"));
+}
+
+}  // namespace
+}  // namespace tolvek
