@@ -69,8 +69,8 @@ std::string Joined(const std::vector<std::string>& v) {
 
 TEST_F(ModelTemplatesTest, EveryControllerOffersWhatTheActorsSetAndCalls) {
   int controllers = 0;
-  for (const Asset* a : engine.Assets().All()) {
-    if (a->kind != "animator") continue;
+  for (const Asset* a : engine.Assets().WithLabel("actor")) {
+    ASSERT_EQ(a->kind, "animator");
     ++controllers;
     std::string error;
     auto c = LoadAnimatorController(a->key, error);
@@ -107,6 +107,36 @@ TEST_F(ModelTemplatesTest, EveryControllerOffersWhatTheActorsSetAndCalls) {
     }
   }
   EXPECT_GE(controllers, 5);
+  EXPECT_EQ(Joined(errors), "");
+}
+
+TEST_F(ModelTemplatesTest, ScreenAnimationsCallTheirPanelsAndRunWhileTheGameIsPaused) {
+  GameObject* panel = GameObject::Create("Panel");
+  auto* events = panel->AddComponent<Events>();
+  auto* animator = panel->AddComponent<Animator>();
+  animator->UnscaledTime = true;
+  std::string error;
+  animator->SetController(LoadAnimatorController("c_anim_screen_offer", error));
+  ASSERT_TRUE(animator->Controller()) << error;
+  engine.GetTime().timeScale = 0.f;
+  animator->SetTrigger("Enter");
+  engine.Frame();
+  EXPECT_TRUE(animator->IsInState("Enter"));
+  EXPECT_LT(panel->GetTransform().LocalScale().x, 1.f);
+  for (int i = 0; i < 10; ++i) engine.Frame();
+  EXPECT_TRUE(animator->IsInState("Rest"));
+  EXPECT_FLOAT_EQ(panel->GetTransform().LocalScale().x, 1.f);
+  animator->SetTrigger("Reroll");
+  for (int i = 0; i < 12; ++i) engine.Frame();
+  EXPECT_EQ(events->names, (std::vector<std::string>{"OnRerollCompleted"}));
+
+  GameObject* popup = GameObject::Create("Popup");
+  auto* popupEvents = popup->AddComponent<Events>();
+  auto* popupAnimator = popup->AddComponent<Animator>();
+  popupAnimator->UnscaledTime = true;
+  popupAnimator->SetController(LoadAnimatorController("c_anim_screen_popup", error));
+  for (int i = 0; i < 10; ++i) engine.Frame();
+  EXPECT_EQ(popupEvents->names, (std::vector<std::string>{"OnAnimFinished"}));
   EXPECT_EQ(Joined(errors), "");
 }
 
