@@ -82,18 +82,17 @@ void ScrollListBase::Update() {
 
 void ScrollListBase::LayoutContent() {
   bool h = Direction == Axis::Horizontal;
-  // The content hangs from the start edge (left or top) and stretches across the list.
-  if (h) {
-    Content->SetAnchors({0.f, 0.f}, {0.f, 1.f});
-    Content->SetPivot({0.f, 0.5f});
-    Content->SetSizeDelta({ContentLength(), 0.f});
-    Content->SetAnchoredPosition({-_scroll, 0.f});
-  } else {
-    Content->SetAnchors({0.f, 1.f}, {1.f, 1.f});
-    Content->SetPivot({0.5f, 1.f});
-    Content->SetSizeDelta({0.f, ContentLength()});
-    Content->SetAnchoredPosition({0.f, _scroll});
-  }
+  // The content hangs from the start edge (left or top) and stretches across the list. Set only what changed:
+  // every setter lays the whole content out again.
+  Vec2 anchorMin = h ? Vec2{0.f, 0.f} : Vec2{0.f, 1.f};
+  Vec2 anchorMax = h ? Vec2{0.f, 1.f} : Vec2{1.f, 1.f};
+  Vec2 pivot = h ? Vec2{0.f, 0.5f} : Vec2{0.5f, 1.f};
+  Vec2 size = h ? Vec2{ContentLength(), 0.f} : Vec2{0.f, ContentLength()};
+  Vec2 pos = h ? Vec2{-_scroll, 0.f} : Vec2{0.f, _scroll};
+  if (Content->AnchorMin() != anchorMin || Content->AnchorMax() != anchorMax) Content->SetAnchors(anchorMin, anchorMax);
+  if (Content->Pivot() != pivot) Content->SetPivot(pivot);
+  if (Content->SizeDelta() != size) Content->SetSizeDelta(size);
+  if (Content->AnchoredPosition() != pos) Content->SetAnchoredPosition(pos);
 }
 
 void ScrollListBase::PlaceCell(ScrollCellBase& cell, int index) {
