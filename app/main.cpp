@@ -56,5 +56,5 @@ int main(int argc, char** argv) {
 
   tolvek::GameApp game(options);
   if (!game.Init()) return 1;
-  return game.RunHeadless();
+  return options.headless ? game.RunHeadless() : game.RunWindowed();
 }

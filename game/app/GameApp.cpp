@@ -6,7 +6,25 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/ads/SimulatedAdService.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioAssetKind.h"
+#include "engine/audio/MixerAudioService.h"
+#include "engine/audio/SilentAudioService.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/nav/NavMeshWorld.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/WindowedLoop.h"
+#include "engine/render/model/RenderComponents.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/SpriteAssets.h"
+#include "engine/ui/UiComponents.h"
+#include "game/core/CoreComponents.h"
+#include "game/data/DataCtl.h"
+#include "game/level/GameLayers.h"
+#include "game/level/LevelComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -20,6 +38,7 @@ GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
 
 GameApp::~GameApp() {
   _engine.reset();
+  DataCtl::CloseDatabase();
   engine::Log::SetFile({});
 }
 
@@ -31,7 +50,39 @@ std::string GameApp::DefaultDataDir() {
   return "data";
 }
 
-void GameApp::RegisterAllComponents() {}
+void GameApp::RegisterAllComponents() {
+  engine::RegisterPhysicsComponents();
+  engine::RegisterNavComponents();
+  engine::RegisterRenderComponents();
+  engine::RegisterAnimComponents();
+  engine::ui::RegisterUiComponents();
+  // Stand-ins first: the real types below replace any of them that exist.
+  RegisterPendingComponents();
+  RegisterCoreComponents();
+  RegisterLevelComponents();
+}
+
+void GameApp::AddServices() {
+  engine::Engine& e = *_engine;
+  engine::RegisterRenderAssetKinds(e.Assets());
+  engine::RegisterAnimAssetKinds(e.Assets());
+  engine::RegisterAudioAssetKind(e.Assets());
+  engine::ui::RegisterSpriteAssetKinds(e.Assets());
+  GameLayers::Apply(e);
+  e.AddSystem<engine::PhysicsWorld>(e);
+  e.AddSystem<engine::NavMeshWorld>(e);
+  e.AddSystem<engine::ui::EventSystem>(e);
+  std::string audioError;
+  if (!_options.headless && engine::MixerAudioService::OpenDevice(&audioError)) {
+    e.AddSystem<engine::MixerAudioService>();
+  } else {
+    // Headless, or a machine without a sound device: the same bookkeeping, no sound.
+    if (!_options.headless) engine::Log::Info("no sound device (" + audioError + "); playing without sound");
+    e.AddSystem<engine::SilentAudioService>();
+  }
+  auto& ads = e.AddSystem<engine::SimulatedAdService>();
+  ads.Initialize(_options.adGameId, true);
+}
 
 bool GameApp::Init() {
   if (_options.dataDir.empty()) _options.dataDir = DefaultDataDir();
@@ -45,9 +96,14 @@ bool GameApp::Init() {
   RegisterAllComponents();
   _engine = std::make_unique<engine::Engine>(
       engine::EngineConfig{_options.seed, _options.contentDir, _options.dataDir, _options.frameDt});
-  for (const auto& err : _engine->Assets().ManifestErrors()) {
-    (void)err;  // already logged; a broken manifest stops the game below if it hides a scene we need
+  if (!_engine->Assets().ManifestErrors().empty()) {
+    // Each error is logged with its file; playing on would hide whatever the broken manifest lists.
+    engine::Log::Error("the content manifests are broken; see the errors above");
+    return false;
   }
+  AddServices();
+  // The save store opens before any scene: Main's load sequence reads it.
+  if (std::string err = DataCtl::OpenDatabase(_options.dataDir); !err.empty()) return false;
   _engine->Scenes().LoadScene("Splash");
   return true;
 }
@@ -95,6 +151,17 @@ int GameApp::RunHeadless() {
   int code = _engine->ExitCode();
   _engine->Quit();
   return code;
+}
+
+int GameApp::RunWindowed() {
+  engine::WindowOptions w;
+  w.Width = _options.windowWidth;
+  w.Height = _options.windowHeight;
+  w.Frames = _options.frames;
+  w.Screenshot = _options.screenshot;
+  w.FixedStep = !_options.screenshot.empty();
+  int code = engine::RunWindowed(*_engine, w);
+  return code != 0 ? code : _engine->ExitCode();
 }
 
 }  // namespace tolvek

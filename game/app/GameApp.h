@@ -19,6 +19,8 @@ class GameApp {
   bool Init();
   // Runs the configured number of frames headless; returns the process exit code.
   int RunHeadless();
+  // Plays in a window until it closes (or for the configured frames, writing the screenshot when asked).
+  int RunWindowed();
   engine::Engine& Engine() { return *_engine; }
   // A hash of the state a replay must repeat: every object's name, active flag and world pose, the clocks and the
   // random generator. Two headless runs with the same seed and input end with the same digest.
@@ -31,6 +33,9 @@ class GameApp {
   static void RegisterAllComponents();
 
  private:
+  // Asset kinds, named layers and the engine systems the game needs (collision, navigation, UI input, audio, ads).
+  void AddServices();
+
   GameOptions _options;
   std::unique_ptr<engine::Engine> _engine;
 };

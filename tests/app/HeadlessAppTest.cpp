@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <array>
 #include <cstdio>
@@ -76,4 +82,56 @@ TEST_F(HeadlessAppTest, BadCommandLinesAreRefused) {
     Outcome r = RunTolvek(std::string(args) + " --data-dir " + (dir / "x").string());
     EXPECT_NE(r.exitCode, 0) << r.output;
   }
+}
+
+TEST_F(HeadlessAppTest, FirstRunCreatesTheSaveDatabaseWithItsFiveTables) {
+  Outcome r = RunTolvek(Args("--frames 600"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir / "a" / "tolvek.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::vector<std::string> tables;
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st,
+                               nullptr),
+            SQLITE_OK);
+  while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  for (const char* t : {"FightAttrData", "FightSkillData", "Innate", "LevelProgress", "Player"}) {
+    EXPECT_NE(std::find(tables.begin(), tables.end(), t), tables.end()) << t;
+  }
+}
+
+TEST_F(HeadlessAppTest, ADataFileThatIsNotADatabaseStopsTheGameAndIsKept) {
+  fs::create_directories(dir / "a");
+  const std::string garbage = "this is not a database, and it must survive";
+  {
+    std::ofstream(dir / "a" / "tolvek.db", std::ios::binary) << garbage;
+  }
+  Outcome r = RunTolvek(Args("--frames 60"));
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  std::ifstream in(dir / "a" / "tolvek.db", std::ios::binary);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, garbage);
+}
+
+TEST_F(HeadlessAppTest, ABrokenConfigurationStopsTheGameWithItsPlace) {
+  // A copy of the content whose configuration lacks a key every level row needs.
+  fs::path content = dir / "content";
+  fs::create_directories(dir);
+  fs::copy(fs::path(TOLVEK_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  std::string text;
+  {
+    std::ifstream in(content / "config" / "c_base.json");
+    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  auto at = text.find("\"guanqia\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 9, "\"guanqia_gone\"");
+  std::ofstream(content / "config" / "c_base.json") << text;
+  Outcome r = RunTolvek("--headless --frames 300 --content-dir " + content.string() + " --data-dir " +
+                        (dir / "a").string());
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("guanqia"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("load sequence done"), std::string::npos) << r.output;
 }
