@@ -267,6 +267,28 @@ def dumps(value, indent=0):
     return json.dumps(value, ensure_ascii=False)
 
 
+def load_template_keys():
+    """Template keys the content lists; a model is placed only when its template exists, so maps always load."""
+    keys = set()
+    for folder, _, files in os.walk(os.path.join(ROOT, "content")):
+        if "manifest.json" in files:
+            with open(os.path.join(folder, "manifest.json"), encoding="utf-8") as f:
+                keys |= {e["key"] for e in json.load(f) if e.get("kind") == "template"}
+    return keys
+
+
+TEMPLATES = load_template_keys()
+
+
+def model(name, template, **extra):
+    """A child object built from a model template, or nothing while that template does not exist."""
+    if template not in TEMPLATES:
+        return []
+    child = {"name": name, "template": template}
+    child.update(extra)
+    return [child]
+
+
 def comp(type_name, **fields):
     c = {"type": type_name}
     if fields:
@@ -396,7 +418,7 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
             comp("NavMeshAgent", speed=3.5, stoppingDistance=0.1),
             comp("CapsuleCollider", center=vec(0, 0.9, 0), radius=0.35, height=1.8, isTrigger=False),
         ],
-        "children": [{"name": "LookAt", "position": vec(0, 1.2, 0)}],
+        "children": [{"name": "LookAt", "position": vec(0, 1.2, 0)}] + model("p_player_display", "p_player_display"),
     })
     objects.append({
         "name": "PlayerCam", "position": vec(sx, 11, sz - 6), "rotation": vec(60, 0, 0),
@@ -422,6 +444,8 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
         monsters.append({
             "name": str(mid), "layer": LAYER_NAMES[LAYER_MONSTER], "position": vec(place[0], 0, place[1]),
             "rotation": vec(0, heading, 0),
+            # The controller keeps a placed model whose name carries the configured display id.
+            "children": model(f"p_monster_{monsters_of_map[mid]}_display", f"p_monster_{monsters_of_map[mid]}_display"),
             "components": [
                 comp("GameMonsterCtl", **fields),
                 comp("NavMeshAgent", speed=1.5, stoppingDistance=0.1),
@@ -435,18 +459,22 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
     if spec["portal"]:
         px, pz = spec["portal"]
         props.append({"name": "Portal", "layer": LAYER_NAMES[LAYER_TRIGGER], "position": vec(px, 0, pz),
-                      "components": [trigger((1.6, 2, 1.6), 1.0), comp("GamePortal")]})
+                      "components": [trigger((1.6, 2, 1.6), 1.0), comp("GamePortal")],
+                      "children": model("Model", "p_model_portal")})
     for i, ((x, z), (lx, lz)) in enumerate(spec.get("pads", [])):
         landing = f"JumpLanding_{i}"
         waypoints.append({"name": landing, "position": vec(lx, 0, lz)})
         props.append({"name": f"JumpPoint_{i}", "layer": LAYER_NAMES[LAYER_TRIGGER], "position": vec(x, 0, z),
-                      "components": [trigger((1.2, 1, 1.2)), comp("GameJumpPoint", _jumpPoint=ref("Waypoints/" + landing))]})
+                      "components": [trigger((1.2, 1, 1.2)), comp("GameJumpPoint", _jumpPoint=ref("Waypoints/" + landing))],
+                      "children": model("Model", "p_model_jump_pad")})
     for i, (x, z) in enumerate(spec.get("shrines", [])):
         props.append({"name": f"SkillPoint_{i}", "layer": LAYER_NAMES[LAYER_TRIGGER], "position": vec(x, 0, z),
-                      "components": [trigger((1.4, 2, 1.4), 1.0), comp("GameSkillPoint")]})
+                      "components": [trigger((1.4, 2, 1.4), 1.0), comp("GameSkillPoint")],
+                      "children": model("Model", "p_model_skill_shrine")})
     for i, (kind, percent, (x, z)) in enumerate(spec.get("pickups", [])):
         props.append({"name": f"Pickup_{i}", "layer": LAYER_NAMES[LAYER_TRIGGER], "position": vec(x, 0, z),
-                      "components": [trigger((0.8, 1, 0.8)), comp("GameEnvBuff", _buffType=kind, _buffPercent=percent)]})
+                      "components": [trigger((0.8, 1, 0.8)), comp("GameEnvBuff", _buffType=kind, _buffPercent=percent)],
+                      "children": model("Model", "p_model_pickup")})
     for cid, (x, z) in spec.get("chests", []):
         here = f"Props/{cid}"
         props.append({
@@ -454,12 +482,13 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
             "components": [comp("GameEnvChest", _effect=ref(here + "/Glow"))],
             "children": [
                 {"name": "Glow", "position": vec(0, 0.6, 0)},
+            ] + (model("Model", f"p_prop_chest_{props_of_map[cid]}") or [
+                # Without the reward's chest model: a bare trigger that still opens.
                 {"name": "Model", "layer": LAYER_NAMES[LAYER_TRIGGER],
                  "components": [trigger((1, 1, 1)),
                                 comp("GameEnvChestDisplay", _closeDisplay=ref(here + "/Model/Closed"),
                                      _openDisplay=ref(here + "/Model/Open"))],
-                 "children": [{"name": "Closed"}, {"name": "Open", "active": False}]},
-            ],
+                 "children": [{"name": "Closed"}, {"name": "Open", "active": False}]}]),
         })
     for i, (cx, cz, wx, wz) in enumerate(spec.get("dynwalls", [])):
         props.append({"name": f"DynamicWall_{i}", "layer": LAYER_NAMES[LAYER_OBSTACLE], "position": vec(cx, 0, cz),
@@ -593,9 +622,11 @@ def main():
 
     monsters, props = {}, {}
     for r in config["guaiwu"]:
-        monsters.setdefault(r["mapId"], []).extend(ids(r["place"]))
+        for mid in ids(r["place"]):
+            monsters.setdefault(r["mapId"], {})[mid] = r["monsterId"]
     for r in config["prop"]:
-        props.setdefault(r["mapId"], []).extend(ids(r["id"]))
+        for pid in ids(r["id"]):
+            props.setdefault(r["mapId"], {})[pid] = r["image"]
 
     problems = []
     for r in config["guanqia"]:
@@ -616,7 +647,7 @@ def main():
     for r in config["guanqia"]:
         key = r["map"]
         style_key = key + "_" + STYLE_SUFFIX[r["style"]]
-        write(key, build_map(key, MAPS[key], r, monsters.get(r["id"], []), props.get(r["id"], [])))
+        write(key, build_map(key, MAPS[key], r, monsters.get(r["id"], {}), props.get(r["id"], {})))
         write(style_key, build_style(key, MAPS[key], r["style"]))
         manifest.append({"key": key, "kind": "scene", "path": key + ".json", "labels": ["map"]})
         manifest.append({"key": style_key, "kind": "scene", "path": style_key + ".json", "labels": ["map style"]})

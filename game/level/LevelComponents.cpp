@@ -15,10 +15,16 @@ void RegisterLevelComponents() {
 }
 
 const std::vector<std::string>& PendingComponentNames() {
+  // clang-format off
   static const std::vector<std::string> names = {
-      "GameplayCtl",     "GamePlayerCtl",  "GameMonsterCtl", "GamePortal",   "GameJumpPoint",
-      "GameDynamicWall", "GameSkillPoint", "GameEnvBuff",    "GameEnvChest", "GameEnvChestDisplay",
+      // Map objects.
+      "GameplayCtl", "GamePlayerCtl", "GameMonsterCtl", "GamePortal", "GameJumpPoint", "GameDynamicWall",
+      "GameSkillPoint", "GameEnvBuff", "GameEnvChest", "GameEnvChestDisplay",
+      // Named by the actor and prop model templates.
+      "GameActorDisplay", "GameMonsterDisplay", "GameActorAnimEvent", "FieldOfView", "GameArrowEmitter",
+      "GameFireballEmitter", "GameCoin",
   };
+  // clang-format on
   return names;
 }
 

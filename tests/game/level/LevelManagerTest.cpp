@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "LevelTestSupport.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/model/RenderComponents.h"
 #include "game/app/GameApp.h"
 #include "game/core/SceneMaster.h"
 #include "game/data/ConfigCtl.h"
@@ -120,6 +122,8 @@ TEST_F(LevelManagerTest, EnterLevelLoadsTheMapAndItsStyleSceneOfThePlayersPlace)
   RegisterPendingComponents();
   engine::Engine engine(engine::EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", "unused", 1.f / 60.f});
   GameLayers::Apply(engine);
+  engine::RegisterRenderAssetKinds(engine.Assets());
+  engine::RegisterAnimAssetKinds(engine.Assets());
   SceneMaster::Instance().Forget();
   PlaceAt(2, 3);
 
