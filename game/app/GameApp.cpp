@@ -25,6 +25,8 @@
 #include "game/data/DataCtl.h"
 #include "game/level/GameLayers.h"
 #include "game/level/LevelComponents.h"
+#include "game/level/LevelManager.h"
+#include "game/core/StartupHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -82,6 +84,7 @@ void GameApp::AddServices() {
   }
   auto& ads = e.AddSystem<engine::SimulatedAdService>();
   ads.Initialize(_options.adGameId, true);
+  StartupHooks::Instance().SetCurrentSubLevel([] { return LevelManager::Instance().CurrentSubLevelScenes(); });
 }
 
 bool GameApp::Init() {
