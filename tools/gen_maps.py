@@ -6,7 +6,8 @@ boss, level objects) and the style scene its table row names, which dresses the 
 the design; the script only expands them, and refuses a layout whose points stand in a wall or cannot reach the
 exit on a coarse grid (the game's own content check then proves it on the real navigation mesh).
 
-Run from the repository root:  python3 tools/gen_maps.py
+Run from the repository root:  python3 tools/gen_maps.py [--out DIR]
+(--out writes elsewhere, so a test can compare a fresh run with what is committed.)
 """
 
 import json
@@ -411,9 +412,8 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
     objects.append({
         "name": "Player", "tag": "Player", "layer": LAYER_NAMES[LAYER_PLAYER], "position": vec(sx, 0, sz),
         "components": [
-            comp("GamePlayerCtl", _sprintSpeed=5.0, _dashRange=3.0, _attackSpaceTime=0.3, _stunnedCDTime=15.0,
-                 _stunnedTime=5.0, _stunnedDamateMultiple=5.0, _physicalStrengthAtten=10.0,
-                 _physicalStrengthRestore=8.0, _targetMask=1 << LAYER_MONSTER, _obstacleMaks=1 << LAYER_OBSTACLE,
+            # Only what the map decides; the assassin's tuning keeps the controller's own defaults.
+            comp("GamePlayerCtl", _targetMask=1 << LAYER_MONSTER, _obstacleMaks=1 << LAYER_OBSTACLE,
                  _lookAt=ref("Player/LookAt")),
             comp("NavMeshAgent", speed=3.5, stoppingDistance=0.1),
             comp("CapsuleCollider", center=vec(0, 0.9, 0), radius=0.35, height=1.8, isTrigger=False),
@@ -612,6 +612,11 @@ def check_layout(key, spec):
 
 
 def main():
+    global OUT
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        OUT = sys.argv[2]
+    elif len(sys.argv) != 1:
+        sys.exit("usage: gen_maps.py [--out DIR]")
     with open(CONFIG, encoding="utf-8") as f:
         config = json.load(f)
 
@@ -653,7 +658,7 @@ def main():
         manifest.append({"key": style_key, "kind": "scene", "path": style_key + ".json", "labels": ["map style"]})
     with open(os.path.join(OUT, "manifest.json"), "w", encoding="utf-8") as f:
         f.write("[\n" + ",\n".join("  " + json.dumps(e, ensure_ascii=False) for e in manifest) + "\n]\n")
-    print(f"wrote {len(manifest)} scenes to {os.path.relpath(OUT, ROOT)}")
+    print(f"wrote {len(manifest)} scenes to {OUT}")
 
 
 if __name__ == "__main__":
