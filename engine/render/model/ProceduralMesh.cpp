@@ -104,6 +104,45 @@ void SphereZone(Shell& s, int segments, int rings, float from, float to, float d
   if (topRing) *topRing = layers.back();
 }
 
+// Adds one part's facets to `mesh`; attribute lists the mesh lacks are filled with their defaults first.
+void AppendTo(Mesh& mesh, const std::vector<Vec3>& v, const std::vector<Vec3>& n, const std::vector<Color>& c,
+              const std::vector<int>& b, const std::vector<int>& t) {
+  size_t count = mesh.Vertices().size();
+  std::vector<Vec3> verts = mesh.Vertices();
+  std::vector<Vec3> norms = mesh.HasNormals() ? mesh.Normals() : std::vector<Vec3>(count, Vec3::Up());
+  std::vector<Color> colors = mesh.HasColors() ? mesh.Colors() : std::vector<Color>(count, Color::White());
+  std::vector<int> bones = mesh.HasBoneIndices() ? mesh.BoneIndices() : std::vector<int>(count, 0);
+  std::vector<int> tris = mesh.Triangles();
+  verts.insert(verts.end(), v.begin(), v.end());
+  norms.insert(norms.end(), n.begin(), n.end());
+  colors.insert(colors.end(), c.begin(), c.end());
+  bones.insert(bones.end(), b.begin(), b.end());
+  tris.insert(tris.end(), t.begin(), t.end());
+  mesh.SetVertices(std::move(verts));
+  mesh.SetNormals(std::move(norms));
+  mesh.SetColors(std::move(colors));
+  mesh.SetBoneIndices(std::move(bones));
+  mesh.SetTriangles(std::move(tris));
+}
+
+void FacetsInto(const Shell& s, Color tint, int bone, int base, std::vector<Vec3>& verts, std::vector<Vec3>& norms,
+                std::vector<Color>& colors, std::vector<int>& bones, std::vector<int>& tris) {
+  for (size_t t = 0; t + 2 < s.tris.size(); t += 3) {
+    Vec3 a = s.points[static_cast<size_t>(s.tris[t])], b = s.points[static_cast<size_t>(s.tris[t + 1])],
+         c = s.points[static_cast<size_t>(s.tris[t + 2])];
+    Vec3 n = Vec3::Cross(b - a, c - a);
+    if (n.SqrLength() < 1e-14f) continue;  // degenerate (a flattened part): nothing to see
+    n = n.Normalized();
+    for (Vec3 v : {a, b, c}) {
+      tris.push_back(base + static_cast<int>(verts.size()));
+      verts.push_back(v);
+      norms.push_back(n);
+      colors.push_back(tint);
+      bones.push_back(bone);
+    }
+  }
+}
+
 }  // namespace
 
 void ProceduralMesh::AppendPart(Mesh& mesh, const Part& part, int bone, int segments) {
@@ -158,30 +197,11 @@ void ProceduralMesh::AppendPart(Mesh& mesh, const Part& part, int bone, int segm
     p = rot * p + part.Offset;
   }
   // Flatten into facets: each triangle gets its own three vertices and its face normal.
-  std::vector<Vec3> verts = mesh.Vertices();
-  std::vector<Vec3> norms = mesh.HasNormals() ? mesh.Normals() : std::vector<Vec3>(verts.size(), Vec3::Up());
-  std::vector<Color> colors = mesh.HasColors() ? mesh.Colors() : std::vector<Color>(verts.size(), Color::White());
-  std::vector<int> bones = mesh.HasBoneIndices() ? mesh.BoneIndices() : std::vector<int>(verts.size(), 0);
-  std::vector<int> tris = mesh.Triangles();
-  for (size_t t = 0; t + 2 < s.tris.size(); t += 3) {
-    Vec3 a = s.points[static_cast<size_t>(s.tris[t])], b = s.points[static_cast<size_t>(s.tris[t + 1])],
-         c = s.points[static_cast<size_t>(s.tris[t + 2])];
-    Vec3 n = Vec3::Cross(b - a, c - a);
-    if (n.SqrLength() < 1e-14f) continue;  // degenerate (a flattened part): nothing to see
-    n = n.Normalized();
-    for (Vec3 v : {a, b, c}) {
-      tris.push_back(static_cast<int>(verts.size()));
-      verts.push_back(v);
-      norms.push_back(n);
-      colors.push_back(part.Tint);
-      bones.push_back(bone);
-    }
-  }
-  mesh.SetVertices(std::move(verts));
-  mesh.SetNormals(std::move(norms));
-  mesh.SetColors(std::move(colors));
-  mesh.SetBoneIndices(std::move(bones));
-  mesh.SetTriangles(std::move(tris));
+  std::vector<Vec3> verts, norms;
+  std::vector<Color> colors;
+  std::vector<int> bones, tris;
+  FacetsInto(s, part.Tint, bone, mesh.VertexCount(), verts, norms, colors, bones, tris);
+  AppendTo(mesh, verts, norms, colors, bones, tris);
 }
 
 void ProceduralMesh::Build() {
@@ -191,6 +211,9 @@ void ProceduralMesh::Build() {
   auto* skinned = GetComponent<SkinnedMeshRenderer>();
   std::vector<std::string> paths;
   std::vector<Transform*> bones;
+  std::vector<Vec3> verts, norms;
+  std::vector<Color> colors;
+  std::vector<int> boneIndices, tris;
   for (const Part& part : Parts) {
     Transform* bone = &self;
     if (!part.Bone.empty()) {
@@ -208,33 +231,29 @@ void ProceduralMesh::Build() {
       paths.push_back(key);
       bones.push_back(bone);
     }
-    if (skinned) {
-      AppendPart(*mesh, part, index, Segments);
-      continue;
-    }
-    // A static mesh lives in this object's space: carry the part through its bone's pose relative to us.
+    // Each part is built on its own and appended, so the cost stays linear in the parts.
     Mesh piece;
-    AppendPart(piece, part, 0, Segments);
-    std::vector<Vec3> v = piece.Vertices();
-    std::vector<Vec3> n = piece.Normals();
-    for (size_t i = 0; i < v.size(); ++i) {
-      v[i] = self.InverseTransformPoint(bone->TransformPoint(v[i]));
-      n[i] = (self.Rotation().Inverse() * (bone->Rotation() * n[i])).Normalized();
-    }
-    std::vector<Vec3> verts = mesh->Vertices();
-    std::vector<Vec3> norms = mesh->Normals();
-    std::vector<Color> colors = mesh->Colors();
-    std::vector<int> tris = mesh->Triangles();
+    AppendPart(piece, part, skinned ? index : 0, Segments);
     int base = static_cast<int>(verts.size());
-    verts.insert(verts.end(), v.begin(), v.end());
-    norms.insert(norms.end(), n.begin(), n.end());
+    for (size_t i = 0; i < piece.Vertices().size(); ++i) {
+      Vec3 v = piece.Vertices()[i], n = piece.Normals()[i];
+      if (!skinned) {
+        // A static mesh lives in this object's space: carry the part through its bone's pose relative to us.
+        v = self.InverseTransformPoint(bone->TransformPoint(v));
+        n = (self.Rotation().Inverse() * (bone->Rotation() * n)).Normalized();
+      }
+      verts.push_back(v);
+      norms.push_back(n);
+    }
     colors.insert(colors.end(), piece.Colors().begin(), piece.Colors().end());
+    boneIndices.insert(boneIndices.end(), piece.BoneIndices().begin(), piece.BoneIndices().end());
     for (int t : piece.Triangles()) tris.push_back(base + t);
-    mesh->SetVertices(std::move(verts));
-    mesh->SetNormals(std::move(norms));
-    mesh->SetColors(std::move(colors));
-    mesh->SetTriangles(std::move(tris));
   }
+  mesh->SetVertices(std::move(verts));
+  mesh->SetNormals(std::move(norms));
+  mesh->SetColors(std::move(colors));
+  if (skinned) mesh->SetBoneIndices(std::move(boneIndices));
+  mesh->SetTriangles(std::move(tris));
   if (skinned) {
     skinned->SetSharedMesh(mesh);
     skinned->SetBones(bones);

@@ -1,6 +1,7 @@
 #include "engine/render/model/SkinnedMeshRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/model/Mat4.h"
 
 namespace engine {
 
@@ -15,39 +16,51 @@ Transform* SkinnedMeshRenderer::Bone(int index) const {
   return go ? &go->GetTransform() : nullptr;
 }
 
+namespace {
+// Local-to-world of a transform as one matrix: the parent chain is walked once per bone, not once per vertex.
+Mat4 WorldMatrix(const Transform& t) {
+  Mat4 m = Mat4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+  for (const Transform* p = t.Parent(); p; p = p->Parent()) {
+    m = Mat4::TRS(p->LocalPosition(), p->LocalRotation(), p->LocalScale()) * m;
+  }
+  return m;
+}
+}  // namespace
+
+void SkinnedMeshRenderer::GetBoneMatrices(std::vector<Mat4>& points, std::vector<Mat4>& normals) const {
+  const Transform& self = GetTransform();
+  points.resize(_bones.size() + 1);
+  normals.resize(_bones.size() + 1);
+  for (size_t i = 0; i <= _bones.size(); ++i) {
+    const Transform* b = i < _bones.size() ? Bone(static_cast<int>(i)) : nullptr;
+    points[i] = WorldMatrix(b ? *b : self);
+    normals[i] = points[i].Inverse().Transposed();
+  }
+}
+
 void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
   out.Clear();
   if (!_mesh) return;
   const Mesh& src = *_mesh;
-  const Transform& self = GetTransform();
-  // Resolve each bone once; a vertex without one follows this renderer.
-  std::vector<const Transform*> bones(_bones.size());
-  for (size_t i = 0; i < bones.size(); ++i) {
-    const Transform* b = Bone(static_cast<int>(i));
-    bones[i] = b ? b : &self;
-  }
+  std::vector<Mat4> points, normals;
+  GetBoneMatrices(points, normals);
+  const size_t fallback = _bones.size();
   bool skinned = src.HasBoneIndices();
-  bool normals = src.HasNormals();
+  bool hasNormals = src.HasNormals();
   std::vector<Vec3> verts(src.Vertices().size());
-  std::vector<Vec3> norms(normals ? verts.size() : 0);
+  std::vector<Vec3> norms(hasNormals ? verts.size() : 0);
   for (size_t i = 0; i < verts.size(); ++i) {
-    const Transform* bone = &self;
+    size_t bone = fallback;
     if (skinned) {
       int bi = src.BoneIndices()[i];
-      if (bi >= 0 && static_cast<size_t>(bi) < bones.size()) bone = bones[static_cast<size_t>(bi)];
+      if (bi >= 0 && static_cast<size_t>(bi) < fallback) bone = static_cast<size_t>(bi);
     }
-    verts[i] = bone->TransformPoint(src.Vertices()[i]);
-    if (normals) {
-      // Inverse scale keeps normals perpendicular under non-uniform scale.
-      Vec3 s = bone->LossyScale();
-      Vec3 n = src.Normals()[i];
-      Vec3 scaled{s.x != 0.f ? n.x / s.x : 0.f, s.y != 0.f ? n.y / s.y : 0.f, s.z != 0.f ? n.z / s.z : 0.f};
-      norms[i] = (bone->Rotation() * scaled).Normalized();
-    }
+    verts[i] = points[bone].MultiplyPoint3x4(src.Vertices()[i]);
+    if (hasNormals) norms[i] = normals[bone].MultiplyVector(src.Normals()[i]).Normalized();
   }
   out.Name = src.Name;
   out.SetVertices(std::move(verts));
-  if (normals) out.SetNormals(std::move(norms));
+  if (hasNormals) out.SetNormals(std::move(norms));
   if (src.HasColors()) out.SetColors(src.Colors());
   if (src.HasUV()) out.SetUV(src.UV());
   out.SetTriangles(src.Triangles());

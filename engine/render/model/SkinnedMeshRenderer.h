@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/render/model/Mat4.h"
 #include "engine/render/model/Mesh.h"
 #include "engine/render/model/Renderer.h"
 
@@ -26,8 +27,13 @@ class SkinnedMeshRenderer : public Renderer {
   // Null when the index is out of range or the bone's object was destroyed.
   Transform* Bone(int index) const;
 
+  // Local-to-world matrices of every bone and their normal matrices (inverse transpose), plus one last entry for
+  // the renderer itself (what a vertex without a valid bone follows): what a drawer that skins on the GPU uploads,
+  // with the mesh's bone indices as a vertex attribute.
+  void GetBoneMatrices(std::vector<Mat4>& points, std::vector<Mat4>& normals) const;
   // Writes the posed mesh in world space into `out` (vertices, normals, colours, uv, triangles), ready to draw
-  // with an identity model matrix. Low-poly models are a few hundred vertices, so this is cheap every frame.
+  // with an identity model matrix. It is a pass over every vertex; a drawer that skins on the GPU needs only
+  // GetBoneMatrices each frame.
   void BakeMesh(Mesh& out) const;
   Bounds WorldBounds() const override;
 
