@@ -47,12 +47,14 @@ in vec4 vExtra;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
 out vec4 fragColor;
 void main() {
   int kind = int(vExtra.w + 0.5);
   if (kind == 0) {
+    // Faces are lit on the side the camera sees (thin walls and fans have no back faces of their own).
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    if (dot(n, vWorld - uCameraPos) > 0.0) n = -n;
     float ndl = max(dot(n, -uLightDir), 0.0);
     fragColor = vec4(vColor.rgb * (uAmbient + uLightColor * ndl), vColor.a);
   } else if (kind == 1) {
@@ -276,10 +278,10 @@ void SceneRenderer::EnsureTarget(Target& t, int w, int h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
 }
 
 void SceneRenderer::Draw(Engine& engine, int width, int height, DrawStats& stats) {
@@ -319,8 +321,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, DrawStats& stats
     const Color bg = cam->BackgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.f);
     glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glClearStencil(0);
     // The first camera (or one drawing into its own texture) clears the picture; later ones only the depth.
-    glClear(first || !effects.empty() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    glClear((first || !effects.empty() ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     first = false;
     const int calls = DrawStreams(*cam, width, height);
     stats.SceneDrawCalls += calls;
@@ -351,6 +355,8 @@ int SceneRenderer::DrawStreams(const Camera& camera, int width, int height) {
   glUniform3f(_scene.Uniform("uLightDir"), _lightDir.x, _lightDir.y, _lightDir.z);
   glUniform3f(_scene.Uniform("uLightColor"), _lightColor.r, _lightColor.g, _lightColor.b);
   glUniform3f(_scene.Uniform("uAmbient"), _ambient.r, _ambient.g, _ambient.b);
+  const Vec3 eye = camera.GetTransform().Position();
+  glUniform3f(_scene.Uniform("uCameraPos"), eye.x, eye.y, eye.z);
   glBindVertexArray(_vao);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
@@ -370,9 +376,15 @@ int SceneRenderer::DrawStreams(const Camera& camera, int width, int height) {
   calls += DrawStream(Stream::Shadow);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
-  // Only scenery is in the depth buffer yet: what fails the normal test here is hidden behind it.
+  // Only scenery is in the depth buffer yet: what fails the normal test here is hidden behind it. The stencil lets
+  // the first hidden surface at a pixel through and no other, so an actor's back faces do not darken its own
+  // silhouette a second time.
   glDepthFunc(GL_GREATER);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, 0, 0xff);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
   calls += DrawStream(Stream::SeeThrough);
+  glDisable(GL_STENCIL_TEST);
 
   glDisable(GL_BLEND);
   glDepthFunc(GL_LESS);

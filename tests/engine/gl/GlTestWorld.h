@@ -68,6 +68,9 @@ struct GlWorld {
 
 // Pixel at (x, y) with y counted from the bottom, as screen points are.
 inline Rgb At(const gl::RgbaImage& img, int x, int yUp) {
+  const bool inside = x >= 0 && x < img.Width && yUp >= 0 && yUp < img.Height;
+  EXPECT_TRUE(inside) << "pixel (" << x << ", " << yUp << ") is off the picture";
+  if (!inside) return {-1000, -1000, -1000};
   const uint8_t* p = img.At(x, img.Height - 1 - yUp);
   return {p[0], p[1], p[2]};
 }
@@ -106,7 +109,8 @@ inline Camera* MakeCamera(Vec3 pos, Vec3 target, Color background = Color::Black
 // A light shining straight down with no ambient: a face looking up shows exactly its colour × intensity.
 inline Light* MakeTopLight(float intensity = 1.f, Color ambient = Color(0, 0, 0, 1)) {
   GameObject* go = GameObject::Create("Sun");
-  go->GetTransform().SetEulerAngles({90, 0, 0});
+  go->GetTransform().SetPosition({0, 10, 0});
+  go->GetTransform().LookAt({0, 0, 0}, Vec3::Forward());
   auto* l = go->AddComponent<Light>();
   l->Intensity = intensity;
   l->AmbientColor = ambient;

@@ -37,7 +37,7 @@ class SceneDraw : public ::testing::Test {
 
 TEST_F(SceneDraw, FloorAndWallsShowTheirLitColoursWhereTheCameraLooks) {
   auto img = w.Draw();
-  EXPECT_LE(Diff(At(img, Screen({-6, 0, -2})), ToRgb(kFloor)), 6);
+  EXPECT_LE(Diff(At(img, Screen({-2, 0, -2})), ToRgb(kFloor)), 6);
   EXPECT_LE(Diff(At(img, Screen({0, 2, 3})), ToRgb(kWall)), 6) << "the wall's top";
   EXPECT_LE(Diff(At(img, Screen({0, 1, 2.75f})), Rgb{0, 0, 0}), 6) << "its front is in its own shade";
   EXPECT_GT(w.Renderer().LastFrame().SceneDrawCalls, 0);
@@ -49,38 +49,39 @@ TEST_F(SceneDraw, FloorAndWallsShowTheirLitColoursWhereTheCameraLooks) {
 
 TEST_F(SceneDraw, AnActorHiddenByAWallShowsItsSeeThroughColourAndOneInSightItsOwn) {
   const Color red{0.9f, 0.1f, 0.1f}, blue{0.f, 0.f, 1.f, 1.f};
-  MeshRenderer* hidden = Actor({0, 0, 4.5f}, red);
-  MeshRenderer* seen = Actor({-6, 0, -4}, red);
+  MeshRenderer* hidden = Actor({0, 0, 3.6f}, red);  // just behind the wall
+  MeshRenderer* seen = Actor({-2, 0, -4}, red);
   for (auto* r : {hidden, seen}) r->GetMaterial().SetColor("_SeeThroughColor", blue);
   auto img = w.Draw();
-  Rgb behind = At(img, Screen({0, 0.8f, 4.5f}));
-  EXPECT_LE(Diff(behind, Rgb{0, 0, 204}), 8) << "see-through colour over the wall's shaded front";
-  EXPECT_LE(Diff(At(img, Screen({-6, 1.5f, -4})), ToRgb(red)), 6);
-  EXPECT_LE(Diff(At(img, Screen({-6, 0.7f, -4.3f})), ToRgb(red)), 6) << "no tint where nothing hides the actor";
+  Rgb behind = At(img, Screen({0, 0.8f, 3.6f}));
+  EXPECT_LE(Diff(behind, Rgb{0, 0, 204}), 8)
+      << "see-through colour over the wall's shaded front, got " << behind.r << " " << behind.g << " " << behind.b;
+  EXPECT_LE(Diff(At(img, Screen({-2, 1.5f, -4})), ToRgb(red)), 6);
+  EXPECT_LE(Diff(At(img, Screen({-2, 0.7f, -4.3f})), ToRgb(red)), 6) << "no tint where nothing hides the actor";
   // Without the property the wall simply covers the actor.
-  Actor({2, 0, 4.5f}, red);
+  Actor({2, 0, 3.6f}, red);
   img = w.Draw();
-  EXPECT_LE(Diff(At(img, Screen({2, 0.8f, 4.5f})), Rgb{0, 0, 0}), 6);
+  EXPECT_LE(Diff(At(img, Screen({2, 0.8f, 3.6f})), Rgb{0, 0, 0}), 6);
 }
 
 TEST_F(SceneDraw, TranslucentActorsBlendOverTheFloorAtTheirAlpha) {
   const Color red{1.f, 0.f, 0.f};
-  MeshRenderer* a = Actor({-5, 0, -3}, red);
+  MeshRenderer* a = Actor({-2, 0, -3}, red);
   a->GetMaterial().SetFloat("_Alpha", 0.5f);
   a->CastShadows = false;
   auto img = w.Draw();
   // The top face over the floor behind it: half the actor, half what lies behind, and only the nearest face of
   // the actor counts (its far faces are not blended in a second time).
   const Rgb f = ToRgb(kFloor);
-  EXPECT_LE(Diff(At(img, Screen({-5, 1.5f, -3})), Rgb{(255 + f.r) / 2, f.g / 2, f.b / 2}), 8);
+  EXPECT_LE(Diff(At(img, Screen({-2, 1.5f, -3})), Rgb{(255 + f.r) / 2, f.g / 2, f.b / 2}), 8);
   a->GetMaterial().SetFloat("_Alpha", 1.f);
   img = w.Draw();
-  EXPECT_LE(Diff(At(img, Screen({-5, 1.5f, -3})), ToRgb(red)), 6);
+  EXPECT_LE(Diff(At(img, Screen({-2, 1.5f, -3})), ToRgb(red)), 6);
 }
 
 TEST_F(SceneDraw, ShadowCastersDarkenTheFloorBesideThemUnlessCastShadowsIsOff) {
-  MeshRenderer* a = Actor({-5, 0, -3}, Color{1, 1, 1});
-  const Vec3 beside{-5.f + 0.38f, 0.f, -3.f};
+  MeshRenderer* a = Actor({-2, 0, -3}, Color{1, 1, 1});
+  const Vec3 beside{-2.f + 0.38f, 0.f, -3.f};
   struct Case {
     bool cast;
     bool darker;
@@ -95,7 +96,7 @@ TEST_F(SceneDraw, ShadowCastersDarkenTheFloorBesideThemUnlessCastShadowsIsOff) {
       EXPECT_LE(d, 6) << "no shadow when the caster does not cast";
     }
   }
-  EXPECT_LE(Diff(At(w.Draw(), Screen({-8, 0, -3})), ToRgb(kFloor)), 6) << "far away the floor is untouched";
+  EXPECT_LE(Diff(At(w.Draw(), Screen({2.5f, 0, -3})), ToRgb(kFloor)), 6) << "far away the floor is untouched";
 }
 
 TEST_F(SceneDraw, AConeFanTintsTheGroundInsideItsRadiusAndFadesOutAtTheRim) {

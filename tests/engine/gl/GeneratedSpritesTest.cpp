@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine/render/gl/RgbaImage.h"
+
+namespace engine::gl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+const fs::path kSource(TOLVEK_SOURCE_DIR);
+const fs::path kShipped = kSource / "content" / "sprites";
+
+// Every sprite a screen, panel or the tuning document names must ship under the "ui" label as a readable picture
+// with something on it.
+TEST(GeneratedSprites, EverySpriteTheGameNamesShipsUnderTheUiLabel) {
+  std::set<std::string> needed = {"youxi_75",  "youxi_79",  "youxi_80",      "youxi_85",     "youxi_92",
+                                  "youxi_107", "youxi_108", "joystick_base", "joystick_knob"};
+  auto config = nlohmann::json::parse(ReadAll(kSource / "content" / "config" / "c_base.json"));
+  auto collect = [&](const char* table, std::initializer_list<const char*> fields) {
+    ASSERT_TRUE(config.contains(table)) << table;
+    for (const auto& row : config[table]) {
+      for (const char* f : fields) {
+        if (row.contains(f) && row[f].is_string() && !row[f].get<std::string>().empty()) needed.insert(row[f]);
+      }
+    }
+  };
+  collect("skill", {"icon", "smallIcon"});
+  collect("talent", {"icon"});
+  collect("xingxiang", {"icon"});
+  ASSERT_GT(needed.size(), 20u);
+
+  auto manifest = nlohmann::json::parse(ReadAll(kShipped / "manifest.json"));
+  std::set<std::string> listed;
+  for (const auto& e : manifest) {
+    std::string key = e.at("key");
+    listed.insert(key);
+    EXPECT_EQ(e.at("kind"), "sprite") << key;
+    EXPECT_EQ(e.at("labels"), nlohmann::json::array({"ui"})) << key;
+    std::string bytes = ReadAll(kShipped / e.at("path").get<std::string>());
+    std::string error;
+    auto img = RgbaImage::FromPng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, key, &error);
+    ASSERT_TRUE(img) << error;
+    int opaque = 0;
+    for (size_t i = 3; i < img->Pixels.size(); i += 4) opaque += img->Pixels[i] > 128;
+    EXPECT_GT(opaque, 0) << key << " is empty";
+  }
+  for (const auto& name : needed) EXPECT_TRUE(listed.count(name)) << "no sprite \"" << name << "\"";
+}
+
+TEST(GeneratedSprites, TheGeneratorReproducesTheShippedFilesByteForByte) {
+  fs::path out = fs::temp_directory_path() / ("tolvek_gen_sprites_" + std::to_string(::getpid()));
+  fs::remove_all(out);
+  std::string cmd = std::string("\"") + TOLVEK_GEN_SPRITES + "\" --config \"" +
+                    (kSource / "content" / "config" / "c_base.json").string() + "\" --out \"" + out.string() +
+                    "\" > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(kShipped)) {
+    ++files;
+    fs::path fresh = out / entry.path().filename();
+    ASSERT_TRUE(fs::exists(fresh)) << entry.path().filename() << " is shipped but no longer generated";
+    EXPECT_TRUE(ReadAll(fresh) == ReadAll(entry.path()))
+        << entry.path().filename() << " differs from a fresh run; rerun gen_sprites and commit its output";
+  }
+  EXPECT_EQ(files, static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())));
+  fs::remove_all(out);
+}
+
+}  // namespace
+}  // namespace engine::gl
