@@ -87,3 +87,21 @@ TEST_F(CarvingTest, AgentReplansWhenTheRouteClosesAndOpens) {
   RunUntilStill(agent);
   EXPECT_LT(Flat(agent->GetTransform().Position(), {18, 0, 25}), 1e-3f);
 }
+
+TEST_F(NavTest, TurnedObstacleCarvesAlongItsOwnAxes) {
+  Bake();
+  auto* go = GameObject::Create("Bar");
+  go->GetTransform().SetPosition({10, 1, 8});
+  go->GetTransform().SetEulerAngles({0, 30, 0});
+  auto* bar = go->AddComponent<NavMeshObstacle>();
+  bar->Size = {8, 2, 0.2f};
+  engine.Frame();
+  ASSERT_TRUE(bar->IsCarved());
+  // The bar's own x axis after a 30° heading, and its mirror image, which the bar does not cover.
+  Vec3 along = go->GetTransform().Right();
+  Vec3 mirror{along.x, 0, -along.z};
+  for (float d : {1.5f, 3.f}) {
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3{10, 0, 8} + along * d, 0.3f, nullptr)) << d;
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3{10, 0, 8} + mirror * d, 0.3f, nullptr)) << d;
+  }
+}

@@ -119,3 +119,20 @@ TEST_F(TriggerTest, TwoTriggersTouchButVolumesOfOneObjectDoNot) {
   engine.Frame();
   EXPECT_EQ(log, (std::vector<std::string>{"zone <- sensor", "sensor <- zone"}));
 }
+
+TEST_F(TriggerTest, StandingPairsStayQuietAndNearPairsAreMeasuredAgainWhenOneMoves) {
+  auto* aura = Sphere("aura", {0, 0, 0}, 1.f);
+  aura->IsTrigger = true;
+  Sphere("near", {1.2f, 0, 0}, 0.6f);
+  // Inside the aura's bounding box but not touching it (corner to corner: 1.70 apart, radii 1.5).
+  auto* corner = Sphere("corner", {1.2f, 1.2f, 0}, 0.5f);
+  Listen(aura);
+  engine.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"aura <- near"}));
+  for (int i = 0; i < 10; ++i) engine.Frame();
+  EXPECT_EQ(log.size(), 1u);
+
+  MoveTo(corner, {1.f, 1.f, 0});  // 1.41 apart: touching, with the bounding boxes overlapping all along
+  engine.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"aura <- near", "aura <- corner"}));
+}
