@@ -64,9 +64,6 @@ struct PhysicsWorld::Impl {
   int count = 0;
   // Pairs touching at the last contact pass, by (lower order, higher order).
   std::vector<std::pair<uint64_t, uint64_t>> touching;
-  // Reused by sphere overlaps.
-  btSphereShape probeShape{1.0};
-  btCollisionObject probe;
 
   // A pair whose bodies both stood still keeps the contact state it had: no need to measure it again.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -80,7 +77,6 @@ struct PhysicsWorld::Impl {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&NearCallback);
     world.setForceUpdateAllAabbs(false);
-    probe.setCollisionShape(&probeShape);
   }
   ~Impl() {
     for (auto& b : slots) {
@@ -290,39 +286,32 @@ void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, 
   if (!center.IsFinite() || !std::isfinite(radius) || radius < 0.f) return;
   Impl& m = *_impl;
 
-  struct Callback : btCollisionWorld::ContactResultCallback {
+  // The broadphase proposes what the sphere's box reaches; the exact test below settles it. A sphere against a
+  // box, sphere or capsule has a closed form, which is both exact and far cheaper than the general solver.
+  struct Candidates : btBroadphaseAabbCallback {
     const Impl* impl;
     uint32_t mask;
     QueryTriggerInteraction triggers;
-    const btCollisionObject* probe;
+    Vec3 center;
+    float radius;
     std::vector<Collider*>* found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+    bool process(const btBroadphaseProxy* proxy) override {
       auto* b =
           static_cast<const Impl::Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-      return b && impl->Accept(*b, mask, triggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-      if (cp.getDistance() > kTouchDistance) return 0;
-      const btCollisionObject* other =
-          w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
-      auto* b = static_cast<const Impl::Body*>(other->getUserPointer());
-      if (b) found->push_back(b->collider);
-      return 0;
+      if (b && impl->Accept(*b, mask, triggers) && detail::SphereTouches(b->pose, center, radius)) {
+        found->push_back(b->collider);
+      }
+      return true;
     }
   } cb;
   cb.impl = &m;
   cb.mask = layerMask;
   cb.triggers = triggers;
-  cb.probe = &m.probe;
+  cb.center = center;
+  cb.radius = radius;
   cb.found = &out;
-
-  m.probeShape.setUnscaledRadius(std::max(radius, 1e-4f));
-  btTransform t;
-  t.setIdentity();
-  t.setOrigin(ToBt(center));
-  m.probe.setWorldTransform(t);
-  m.world.contactTest(&m.probe, cb);
+  btVector3 r(radius, radius, radius);
+  m.broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, cb);
 
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->_order < b->_order; });
   out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -53,6 +53,31 @@ inline bool Contains(const ShapePose& p, Vec3 world) {
   return false;
 }
 
+// Whether a sphere reaches the volume (touching counts).
+inline bool SphereTouches(const ShapePose& p, Vec3 center, float radius) {
+  Vec3 l = p.rotation.Inverse() * (center - p.position);
+  switch (p.kind) {
+    case ColliderShape::Box: {
+      Vec3 c{std::clamp(l.x, -p.half.x, p.half.x), std::clamp(l.y, -p.half.y, p.half.y),
+             std::clamp(l.z, -p.half.z, p.half.z)};
+      return (l - c).SqrLength() <= radius * radius;
+    }
+    case ColliderShape::Sphere: {
+      float r = p.half.x + radius;
+      return l.SqrLength() <= r * r;
+    }
+    case ColliderShape::Capsule: {
+      float r = Axis(p.half, (p.axis + 1) % 3);
+      float seg = std::max(Axis(p.half, p.axis) - r, 0.f);
+      Vec3 onAxis;
+      (p.axis == 0 ? onAxis.x : p.axis == 1 ? onAxis.y : onAxis.z) = std::clamp(Axis(l, p.axis), -seg, seg);
+      float reach = r + radius;
+      return (l - onAxis).SqrLength() <= reach * reach;
+    }
+  }
+  return false;
+}
+
 inline Bounds BoundsOf(const ShapePose& p) {
   if (p.kind == ColliderShape::Sphere) return {p.position - p.half, p.position + p.half};
   // Rotated box extents: |R| × half. A capsule's box is loose by the rounding, which bounds do not mind.

@@ -46,6 +46,36 @@ TEST_F(PhysicsTest, OverlapSphereFindsEnabledCollidersInCreationOrder) {
             (std::vector<std::string>{"near_sphere", "capsule"}));
 }
 
+TEST_F(PhysicsTest, OverlapSphereIsExactWithinTheBoundingBoxes) {
+  auto* box = Box("box", {0, 0, 0}, {2, 2, 2});
+  box->GetTransform().SetEulerAngles({0, 45, 0});  // corners now point along the axes, faces along the diagonals
+  auto* capsule = Object("capsule", {10, 0, 0})->AddComponent<CapsuleCollider>();
+  capsule->Radius = 0.5f;
+  capsule->Height = 4.f;  // along y: the caps' centres at y = ±1.5
+  Sphere("ball", {0, 0, 10}, 1.f);
+  Physics::SyncTransforms();
+  struct Case {
+    Vec3 center;
+    float radius;
+    bool expect;
+  };
+  const Case cases[] = {
+      {{1.3f, 0, 0}, 0.2f, true},       // in front of the corner on +x
+      {{1.2f, 0, 1.2f}, 0.45f, false},  // inside the box's bounds, off the diagonal face (1.70 - 1 = 0.70 away)
+      {{1.2f, 0, 1.2f}, 0.75f, true},
+      {{10.9f, 1.9f, 0}, 0.3f, false},  // beside the top cap: 0.98 from its centre, reach 0.8
+      {{10.9f, 1.9f, 0}, 0.5f, true},   // reach 1.0
+      {{10.9f, 0, 0}, 0.35f, false},    // beside the straight part: 0.9 from the axis
+      {{10.9f, 0, 0}, 0.4f, true},      // exactly touching counts
+      {{0, 0, 11.9f}, 0.95f, true},
+      {{0, 0, 12.1f}, 1.05f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.center.x << ", " << c.center.y << ", " << c.center.z << " r " << c.radius);
+    EXPECT_EQ(!Physics::OverlapSphere(c.center, c.radius).empty(), c.expect);
+  }
+}
+
 TEST_F(PhysicsTest, ReenabledColliderKeepsItsPlaceInTheOrder) {
   auto* first = Box("first", {0, 0, 0}, {1, 1, 1});
   Box("second", {0.2f, 0, 0}, {1, 1, 1});
