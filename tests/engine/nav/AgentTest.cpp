@@ -69,17 +69,19 @@ TEST_F(NavTest, GameImposedSpeedFollowsThePathWithoutOvershootOrWobble) {
   EXPECT_EQ(agent->GetTransform().Position(), rest);
 }
 
-TEST_F(NavTest, AgentStopsAtItsStoppingDistance) {
-  auto* agent = Agent({5, 0, 5});
+TEST_F(NavTest, AgentStopsAtItsStoppingDistanceFacingItsWay) {
+  auto* agent = Agent({2, 0, 5});
   agent->StoppingDistance = 2.f;
   engine.Frame();
-  ASSERT_TRUE(agent->SetDestination({5, 0, 15}));
+  ASSERT_TRUE(agent->SetDestination({15, 0, 5}));
   RunUntilStill(agent);
   EXPECT_NEAR(agent->RemainingDistance(), 2.f, 1e-2f);
-  EXPECT_NEAR(Flat(agent->GetTransform().Position(), {5, 0, 15}), 2.f, 1e-2f);
+  EXPECT_NEAR(Flat(agent->GetTransform().Position(), {15, 0, 5}), 2.f, 1e-2f);
   EXPECT_EQ(agent->DesiredVelocity(), Vec3{});
   EXPECT_TRUE(agent->HasPath());
-  EXPECT_LT(Flat(agent->Destination(), {5, 0, 15}), 1e-3f);
+  EXPECT_LT(Flat(agent->Destination(), {15, 0, 5}), 1e-3f);
+  // Turned from its placement (facing +z) to the way it walked (+x) at its angular speed.
+  EXPECT_NEAR(Vec3::Distance(agent->GetTransform().Forward(), {1, 0, 0}), 0.f, 1e-3f);
 }
 
 TEST_F(NavTest, UnreachableDestinationStopsAtTheNearestReachablePoint) {
