@@ -29,14 +29,14 @@ struct Rgb {
 
 // An engine drawing into a real window (under Xvfb in CI), stepped frame by frame with the fixed frame time.
 struct GlWorld {
-  explicit GlWorld(int width = 270, int height = 480)
+  explicit GlWorld(int width = 270, int height = 480, bool fixedStep = true)
       : engine(EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", "data", 1.f / 60.f}) {
     ui::RegisterSpriteAssetKinds(engine.Assets());
     RegisterRenderAssetKinds(engine.Assets());
     WindowOptions o;
     o.Width = width;
     o.Height = height;
-    o.FixedStep = true;
+    o.FixedStep = fixedStep;
     o.VSync = false;
     loop = std::make_unique<WindowedLoop>(engine, o);
     std::string error;
