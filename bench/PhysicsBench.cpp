@@ -42,7 +42,7 @@ struct PhysicsMap {
     }
     engine.Frame();
     for (int i = 0; i < 1000; ++i) {
-      points.push_back({r.NextFloat(0, 20), 1.f, r.NextFloat(0, 30)});
+      points.push_back({r.NextFloat(0, 20), 0.5f, r.NextFloat(0, 30)});
       engine::Vec2 d = r.NextInsideUnitCircle();
       dirs.push_back(engine::Vec3{d.x, 0, d.y}.Normalized());
       if (dirs.back().SqrLength() == 0) dirs.back() = {1, 0, 0};
@@ -52,14 +52,15 @@ struct PhysicsMap {
 
 void BM_Raycast10000Among200(benchmark::State& state) {
   PhysicsMap map;
-  int hits = 0;
+  int64_t hits = 0, rays = 0;
   for (auto _ : state) {
+    rays += 10000;
     for (int i = 0; i < 10000; ++i) {
       engine::RaycastHit hit;
       hits += engine::Physics::Raycast(map.points[i % 1000], map.dirs[(i * 7) % 1000], 8.f, 0b0111u, &hit);
     }
   }
-  benchmark::DoNotOptimize(hits);
+  state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(rays);
   state.SetLabel("10,000 rays of 8 units");
 }
 BENCHMARK(BM_Raycast10000Among200)->Unit(benchmark::kMillisecond);
@@ -75,7 +76,7 @@ void BM_OverlapSphere1000Among200(benchmark::State& state) {
       found += out.size();
     }
   }
-  benchmark::DoNotOptimize(found);
+  state.counters["found_each"] = static_cast<double>(found) / (1000.0 * static_cast<double>(state.iterations()));
   state.SetLabel("1,000 spheres of radius 3");
 }
 BENCHMARK(BM_OverlapSphere1000Among200)->Unit(benchmark::kMillisecond);

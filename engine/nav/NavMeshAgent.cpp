@@ -44,11 +44,19 @@ struct NavMeshAgent::State {
 
   State() { corridor.init(kMaxCorridor); }
 
+  // The straight path from here, worked out once per corridor change: steering asks for it several times a step.
+  float cornerVerts[kMaxCorners * 3];
+  int cornerCount = -1;
+  void Dirty() { cornerCount = -1; }
   int Corners(float* verts) {
     if (!onMesh) return 0;
-    unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
-    return corridor.findCorners(verts, flags, polys, kMaxCorners, data->Query(), data->Filter());
+    if (cornerCount < 0) {
+      unsigned char flags[kMaxCorners];
+      dtPolyRef polys[kMaxCorners];
+      cornerCount = corridor.findCorners(cornerVerts, flags, polys, kMaxCorners, data->Query(), data->Filter());
+    }
+    std::copy(cornerVerts, cornerVerts + cornerCount * 3, verts);
+    return cornerCount;
   }
 
   float Remaining() {
@@ -82,6 +90,7 @@ struct NavMeshAgent::State {
 
   void MoveTo(Vec3 next) {
     corridor.movePosition(detail::Ptr(next), data->Query(), data->Filter());
+    Dirty();
     const float* p = corridor.getPos();
     position = {p[0], p[1], p[2]};
   }
@@ -139,6 +148,7 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
   // The plan starts from the poly nearest the agent, which is the corridor's own.
   s.corridor.reset(polys.front(), detail::Ptr(s.position));
   s.corridor.setCorridor(detail::Ptr(end), polys.data(), static_cast<int>(polys.size()));
+  s.Dirty();
   s.requested = target;
   s.target = end;
   s.hasPath = true;
@@ -155,6 +165,7 @@ static bool Replan(NavMeshAgent::State& s) {
   }
   s.corridor.reset(polys.front(), detail::Ptr(s.position));
   s.corridor.setCorridor(detail::Ptr(end), polys.data(), static_cast<int>(polys.size()));
+  s.Dirty();
   s.target = end;
   s.status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
   return true;
@@ -188,6 +199,7 @@ static bool SyncAgent(NavMeshAgent& agent, NavMeshAgent::State& s, bool writeBac
   s.onMesh = true;
   s.position = nearest;
   s.corridor.reset(ref, detail::Ptr(nearest));
+  s.Dirty();
   if (s.hasPath && !Replan(s)) s.hasPath = false;
   if (writeBack) {
     agent.GetTransform().SetPosition(nearest);
@@ -241,6 +253,7 @@ void NavMeshAgent::ResetPath() {
   s.velocitySet = false;
   s.speed = 0.f;
   if (s.onMesh) s.corridor.reset(s.corridor.getFirstPoly(), detail::Ptr(s.position));
+  s.Dirty();
 }
 
 bool NavMeshAgent::Warp(Vec3 position) {
@@ -259,6 +272,7 @@ bool NavMeshAgent::Warp(Vec3 position) {
   s.onMesh = true;
   s.position = nearest;
   s.corridor.reset(ref, detail::Ptr(nearest));
+  s.Dirty();
   ResetPath();
   GetTransform().SetPosition(nearest);
   s.written = nearest;

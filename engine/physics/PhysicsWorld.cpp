@@ -21,9 +21,6 @@ constexpr float kMaxRayLength = 1.0e5f;
 constexpr btScalar kTouchDistance = 1e-5;
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) {
-  return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
-}
 btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 
 bool LayerIn(const Collider& c, uint32_t mask) {
@@ -325,45 +322,57 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
   float length = std::min(maxDistance, kMaxRayLength);
   Impl& m = *_impl;
 
-  struct Callback : btCollisionWorld::RayResultCallback {
+  // The broadphase walks the colliders whose boxes the ray crosses; each is then cut exactly, and the nearest hit so
+  // far shortens the ray for the rest of the walk.
+  struct Walk : btBroadphaseRayCallback {
     const Impl* impl;
     uint32_t mask;
     QueryTriggerInteraction triggers;
-    Vec3 origin;
-    btVector3 normal;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+    Vec3 origin, dir;
+    float best;
+    Vec3 normal;
+    const Impl::Body* hit = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
       auto* b =
           static_cast<const Impl::Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-      return b && impl->Accept(*b, mask, triggers);
+      if (!b || !impl->Accept(*b, mask, triggers)) return true;
+      float t;
+      Vec3 n;
+      // Equal distances keep the collider enabled first, so the answer does not hang on the walk's order.
+      if (detail::RayEnters(b->pose, origin, dir, best, t, n) &&
+          (t < best || (t == best && hit && b->collider->_order < hit->collider->_order))) {
+        best = t;
+        normal = n;
+        hit = b;
+        m_lambda_max = t;  // in world units along the ray
+      }
+      return true;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      auto* b = static_cast<const Impl::Body*>(r.m_collisionObject->getUserPointer());
-      // A ray that starts inside a volume does not hit it.
-      if (!b || detail::Contains(b->pose, origin)) return m_closestHitFraction;
-      if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-      m_closestHitFraction = r.m_hitFraction;
-      m_collisionObject = r.m_collisionObject;
-      normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      return r.m_hitFraction;
-    }
-  } cb;
-  cb.impl = &m;
-  cb.mask = layerMask;
-  cb.triggers = triggers;
-  cb.origin = origin;
+  } walk;
+  walk.impl = &m;
+  walk.mask = layerMask;
+  walk.triggers = triggers;
+  walk.origin = origin;
+  walk.dir = dir;
+  walk.best = length;
 
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + dir * length);
-  m.world.rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
+  btVector3 rayDir = (to - from).normalized();
+  walk.m_rayDirectionInverse[0] = rayDir[0] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[0];
+  walk.m_rayDirectionInverse[1] = rayDir[1] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[1];
+  walk.m_rayDirectionInverse[2] = rayDir[2] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[2];
+  walk.m_signs[0] = walk.m_rayDirectionInverse[0] < 0.0;
+  walk.m_signs[1] = walk.m_rayDirectionInverse[1] < 0.0;
+  walk.m_signs[2] = walk.m_rayDirectionInverse[2] < 0.0;
+  walk.m_lambda_max = length;
+  m.broadphase.rayTest(from, to, walk);
+  if (!walk.hit) return false;
   if (hit) {
-    auto* b = static_cast<const Impl::Body*>(cb.m_collisionObject->getUserPointer());
-    float distance = static_cast<float>(cb.m_closestHitFraction) * length;
-    hit->Distance = distance;
-    hit->Point = origin + dir * distance;
-    hit->Normal = FromBt(cb.normal.length2() > 0 ? cb.normal.normalized() : cb.normal);
-    hit->HitCollider = b->collider;
+    hit->Distance = walk.best;
+    hit->Point = origin + dir * walk.best;
+    hit->Normal = walk.normal.Normalized();
+    hit->HitCollider = walk.hit->collider;
   }
   return true;
 }

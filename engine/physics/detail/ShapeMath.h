@@ -78,6 +78,97 @@ inline bool SphereTouches(const ShapePose& p, Vec3 center, float radius) {
   return false;
 }
 
+// Where a ray (unit `dir`, from `origin`) first enters the volume: distance `t` along it and the outward normal
+// there. A ray that starts inside does not enter.
+inline bool RayEnters(const ShapePose& p, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal) {
+  Quat inv = p.rotation.Inverse();
+  Vec3 o = inv * (origin - p.position);
+  Vec3 d = inv * dir;
+  auto sphere = [&](Vec3 c, float r, float& ts, Vec3& n) {
+    Vec3 m = o - c;
+    float b = Vec3::Dot(m, d);
+    float cc = m.SqrLength() - r * r;
+    if (cc <= 0.f) return false;  // inside
+    float disc = b * b - cc;
+    if (b > 0.f || disc < 0.f) return false;
+    ts = -b - std::sqrt(disc);
+    n = (m + d * ts) / r;
+    return true;
+  };
+  Vec3 n;
+  switch (p.kind) {
+    case ColliderShape::Box: {
+      float enter = -1e30f, leave = 1e30f;
+      int axis = -1;
+      float sign = 0.f;
+      for (int i = 0; i < 3; ++i) {
+        float oi = Axis(o, i), di = Axis(d, i), h = Axis(p.half, i);
+        if (std::fabs(di) < 1e-12f) {
+          if (oi <= -h || oi >= h) return false;
+          continue;
+        }
+        float t0 = (-h - oi) / di, t1 = (h - oi) / di;
+        float s = -1.f;
+        if (t0 > t1) {
+          std::swap(t0, t1);
+          s = 1.f;
+        }
+        if (t0 > enter) {
+          enter = t0;
+          axis = i;
+          sign = s;
+        }
+        leave = std::min(leave, t1);
+      }
+      if (axis < 0 || enter > leave || enter < 0.f) return false;  // a miss, or the origin is inside
+      t = enter;
+      n = {};
+      (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = sign;
+      break;
+    }
+    case ColliderShape::Sphere:
+      if (!sphere({}, p.half.x, t, n)) return false;
+      break;
+    case ColliderShape::Capsule: {
+      if (Contains(p, origin)) return false;
+      int a = p.axis;
+      float r = Axis(p.half, (a + 1) % 3);
+      float seg = std::max(Axis(p.half, a) - r, 0.f);
+      float best = 1e30f;
+      Vec3 bestN;
+      // The round side: the ray against the infinite cylinder, kept where it falls between the caps.
+      Vec3 oa = o, da = d;
+      (a == 0 ? oa.x : a == 1 ? oa.y : oa.z) = 0.f;
+      (a == 0 ? da.x : a == 1 ? da.y : da.z) = 0.f;
+      float qa = da.SqrLength(), qb = Vec3::Dot(oa, da), qc = oa.SqrLength() - r * r;
+      if (qa > 1e-12f && qc > 0.f && qb < 0.f && qb * qb - qa * qc >= 0.f) {
+        float tc = (-qb - std::sqrt(qb * qb - qa * qc)) / qa;
+        if (std::fabs(Axis(o + d * tc, a)) <= seg) {
+          best = tc;
+          bestN = (oa + da * tc) / r;
+        }
+      }
+      for (float end : {-seg, seg}) {
+        Vec3 c;
+        (a == 0 ? c.x : a == 1 ? c.y : c.z) = end;
+        float ts;
+        Vec3 ns;
+        if (sphere(c, r, ts, ns) && ts < best) {
+          best = ts;
+          bestN = ns;
+        }
+      }
+      if (best >= 1e30f) return false;
+      t = best;
+      n = bestN;
+      break;
+    }
+  }
+  if (t > maxT) return false;
+  normal = p.rotation * n;
+  return true;
+}
+
 inline Bounds BoundsOf(const ShapePose& p) {
   if (p.kind == ColliderShape::Sphere) return {p.position - p.half, p.position + p.half};
   // Rotated box extents: |R| × half. A capsule's box is loose by the rounding, which bounds do not mind.

@@ -93,6 +93,9 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestAcceptedCollider) {
   auto* zone = Box("zone", {1, 0, 0}, {0.5f, 4, 4}, 8);  // faces x = 0.75
   zone->IsTrigger = true;
   Box("around", {0, 0, -3}, {2, 2, 2}, 8);  // contains the origins below at z = -3
+  auto* post = Object("post", {-5, 0, 0})->AddComponent<CapsuleCollider>();
+  post->Height = 3.f;  // radius 0.5: the caps' tops at y = ±1.5
+  Box("turned", {-10, 0, 10}, {2, 2, 2})->GetTransform().SetEulerAngles({0, 45, 0});
   Physics::SyncTransforms();
 
   struct Case {
@@ -114,7 +117,27 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestAcceptedCollider) {
       {"sphere", {0, 0, 0}, {0, 0, 1}, kInf, LayerMask::kAll, ignore, "ball", 4.f, {0, 0, -1}},
       {"origin inside is not hit", {0, 0, -3}, {0, 0, 1}, 20, LayerMask::kAll, ignore, "ball", 7.f, {0, 0, -1}},
       {"leaving the box behind", {0, 0, -6}, {0, 0, 1}, 20, LayerMask::kAll, ignore, "around", 2.f, {0, 0, -1}},
-      {"nothing there", {0, 0, 0}, {-1, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
+      {"nothing there", {0, 0, 0}, {0, 1, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
+      {"capsule side", {0, 0, 0}, {-1, 0, 0}, 100, LayerMask::kAll, ignore, "post", 4.5f, {1, 0, 0}},
+      {"capsule cap", {-5, 5, 0}, {0, -1, 0}, 100, LayerMask::kAll, ignore, "post", 3.5f, {0, 1, 0}},
+      {"capsule cap off its axis",
+       {-4.7f, 5, 0},
+       {0, -1, 0},
+       100,
+       LayerMask::kAll,
+       ignore,
+       "post",
+       3.6f,
+       {0.6f, 0.8f, 0}},
+      {"turned box face",
+       {-13, 0, 7},
+       {1, 0, 1},
+       100,
+       LayerMask::kAll,
+       ignore,
+       "turned",
+       3.2426f,
+       {-0.70711f, 0, -0.70711f}},
       {"zero direction", {0, 0, 0}, {0, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
       {"NaN direction", {0, 0, 0}, {kNaN, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
       {"NaN origin", {kNaN, 0, 0}, {1, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
