@@ -60,9 +60,9 @@ void main() {
   } else if (kind == 1) {
     fragColor = vColor;
   } else {
-    // A fan on the ground: see-through near the owner, denser outwards, fading out at the rim.
+    // A fan on the ground at the material colour's alpha: lighter near the owner, fading out at the rim.
     float d = length(vWorld.xz - vExtra.xy) / max(vExtra.z, 0.0001);
-    float a = vColor.a * (0.3 + 0.3 * clamp(d, 0.0, 1.0)) * (1.0 - smoothstep(0.8, 1.0, d));
+    float a = vColor.a * mix(0.6, 1.0, clamp(d, 0.0, 1.0)) * (1.0 - smoothstep(0.85, 1.0, d));
     fragColor = vec4(vColor.rgb, a);
   }
 }
@@ -179,13 +179,14 @@ void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4&
   static const Material kDefault;
   const Material& m = r.DrawMaterial() ? *r.DrawMaterial() : kDefault;
   const std::string shader = Normalized(m.Shader);
-  const bool cone = shader == "cone" || (m.HasProperty("_Radius") && m.HasProperty("_Origin"));
+  const bool cone = shader.find("cone") != std::string::npos || (m.HasProperty("_Radius") && m.HasProperty("_Origin"));
   const float alpha = std::clamp(m.GetFloat("_Alpha", 1.f), 0.f, 1.f);
   const Color tint = m.GetColor("_Color", Color::White());
   const bool seeThrough = !cone && m.HasProperty("_SeeThroughColor");
   const bool translucent = !cone && (alpha < 0.999f || m.RenderQueue >= Material::QUEUE_TRANSPARENT);
   float kind = cone ? 2.f : shader == "unlit" ? 1.f : 0.f;
-  if (!cone && kind == 0.f && !shader.empty() && shader != "lit" && _warnedShaders.insert(m.Shader).second) {
+  if (!cone && kind == 0.f && !shader.empty() && shader != "lit" && shader != "actor" &&
+      _warnedShaders.insert(m.Shader).second) {
     Log::Error("renderer: shader \"" + m.Shader + "\" of material \"" + m.Name + "\" is unknown; drawn as \"lit\"");
   }
   const Vec4 origin = m.GetVector("_Origin");

@@ -35,8 +35,9 @@ namespace engine::gl {
 //   5. ground fans (cone materials: "_Color", "_Radius", "_Origin"), fading towards the rim.
 // A camera with image effects draws into a texture that the effects' materials then pass to the screen.
 //
-// Material shaders understood: "lit" (the default), "unlit", "cone" (a material carrying "_Radius" and "_Origin"
-// is drawn as a cone whatever its shader), and for image effects "blit" and "radial_blur" (a material's floats,
+// Material shaders understood: "lit" (the default) and "actor" (lit, the model material of actors), "unlit", any
+// name with "cone" in it ("fov_cone"; a material carrying "_Radius" and "_Origin" is drawn as a cone whatever its
+// shader), and for image effects "blit" and "radial_blur" (a material's floats,
 // colours and vectors reach the effect shader as uniforms of the same names; the image is "_MainTex").
 class SceneRenderer {
  public:

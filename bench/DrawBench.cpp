@@ -1,0 +1,148 @@
+// Drawing a typical map in a real window (run the bench under xvfb-run): the first map's dressing, 20 monster
+// models with their two ground cones each, the assassin and a HUD of texts and icons. Reports the draw calls and
+// triangles of a frame and the CPU time to build and submit it.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/WindowedLoop.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/model/Camera.h"
+#include "engine/render/model/MeshFilter.h"
+#include "engine/render/model/MeshRenderer.h"
+#include "engine/render/model/RenderComponents.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteAssets.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+
+namespace {
+
+using namespace engine;
+
+struct TypicalMap {
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<WindowedLoop> loop;
+  std::string error;
+
+  bool Build() {
+    RegisterRenderComponents();
+    RegisterAnimComponents();
+    ui::RegisterUiComponents();
+    engine = std::make_unique<Engine>(EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", "data", 1 / 60.f});
+    RegisterRenderAssetKinds(engine->Assets());
+    RegisterAnimAssetKinds(engine->Assets());
+    ui::RegisterSpriteAssetKinds(engine->Assets());
+    WindowOptions o;
+    o.VSync = false;
+    o.FixedStep = true;
+    loop = std::make_unique<WindowedLoop>(*engine, o);
+    if (!loop->Open(&error)) return false;
+    auto styles = engine->Assets().WithLabel("map style");
+    if (styles.empty()) {
+      error = "no map style scene";
+      return false;
+    }
+    engine->Scenes().LoadSceneAsync(styles.front()->key, LoadSceneMode::Additive);
+    GameObject* cam = GameObject::Create("Camera");
+    cam->SetTag(Camera::MAIN_CAMERA_TAG);
+    cam->GetTransform().SetPosition({0, 10, -9});
+    cam->GetTransform().LookAt({0, 0, -2});
+    cam->AddComponent<Camera>();
+
+    std::string materialError;
+    auto cone = LoadSharedMaterial("m_fov_cone", materialError);
+    const char* models[] = {"p_model_monster_1", "p_model_monster_2", "p_model_monster_3", "p_model_monster_4"};
+    for (int i = 0; i < 20; ++i) {
+      Vec3 at{-8.f + (i % 5) * 4.f, 0, -12.f + (i / 5) * 6.f};
+      if (GameObject* m = engine->Assets().Instantiate(models[i % 4])) m->GetTransform().SetPosition(at);
+      for (int k = 0; k < 2; ++k) AddCone(at, k == 0 ? 6.f : 3.f, k == 0 ? 90.f : 360.f, cone);
+    }
+    if (GameObject* p = engine->Assets().Instantiate("p_model_assassin")) p->GetTransform().SetPosition({0, 0, -3});
+    BuildHud();
+    for (int i = 0; i < 5; ++i) engine->Frame();
+    return true;
+  }
+
+  // A fan like a field-of-view cone builds: one ray every 2 degrees.
+  static void AddCone(Vec3 at, float radius, float angle, const std::shared_ptr<const Material>& material) {
+    GameObject* go = GameObject::Create("Cone");
+    go->GetTransform().SetPosition(at + Vec3{0, 0.05f, 0});
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> v{{0, 0, 0}};
+    const int steps = int(angle / 2);
+    for (int i = 0; i <= steps; ++i) v.push_back(Vec3::FromHeading(-angle / 2 + 2.f * i) * radius);
+    std::vector<int> tris;
+    for (int k = 0; k + 2 < int(v.size()); ++k) tris.insert(tris.end(), {0, k + 1, k + 2});
+    mesh->SetVertices(v);
+    mesh->SetTriangles(tris);
+    go->AddComponent<MeshFilter>()->SetMesh(mesh);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->CastShadows = false;
+    if (material) r->SetSharedMaterial(material);
+    Material& m = r->GetMaterial();
+    m.SetFloat("_Radius", radius);
+    m.SetVector("_Origin", Vec4(at, 0));
+  }
+
+  void BuildHud() {
+    auto* canvas = GameObject::Create("HUD")->AddComponent<ui::Canvas>();
+    auto rect = [&](Vec2 pos, Vec2 size) -> GameObject& {
+      GameObject* go = GameObject::Create("w", &canvas->GetTransform());
+      auto& rt = ui::RectTransform::Of(*go);
+      rt.SetSizeDelta(size);
+      rt.SetAnchoredPosition(pos);
+      return *go;
+    };
+    const char* icons[] = {"youxi_75", "youxi_79", "youxi_80",      "skill_1",       "skill_2",
+                           "skill_3",  "ui_coin",  "joystick_base", "joystick_knob", "mark_eye"};
+    for (int i = 0; i < 20; ++i) {
+      auto* img = rect({-450.f + (i % 10) * 100.f, -700.f + (i / 10) * 110.f}, {90, 90}).AddComponent<ui::Image>();
+      img->SetSprite(ui::FindUiSprite(engine->Assets(), icons[i % 10]));
+    }
+    const char* texts[] = {"金币 12.5K", "第1关", "怪物 20", "<color=#ffcc00>伏击</color> 3", "潜行中"};
+    for (int i = 0; i < 10; ++i) {
+      auto* t = rect({0, 800.f - i * 90.f}, {900, 80}).AddComponent<ui::Text>();
+      t->SetText(texts[i % 5]);
+      t->FontSize = 44;
+    }
+  }
+};
+
+void BM_DrawTypicalMap(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run the bench under xvfb-run");
+    return;
+  }
+  TypicalMap map;
+  if (!map.Build()) {
+    state.SkipWithError(map.error.c_str());
+    return;
+  }
+  gl::GlRenderer& r = map.loop->Renderer();
+  for (auto _ : state) {
+    r.DrawFrame();
+    // Submission only: the GPU works on in the background, as it would while the next frame runs.
+    glFlush();
+  }
+  const auto& s = r.LastFrame();
+  state.counters["draw_calls"] = s.DrawCalls;
+  state.counters["scene_calls"] = s.SceneDrawCalls;
+  state.counters["ui_calls"] = s.UiDrawCalls;
+  state.counters["triangles"] = s.Triangles;
+  map.loop->Finish();
+}
+BENCHMARK(BM_DrawTypicalMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
