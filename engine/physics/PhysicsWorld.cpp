@@ -59,6 +59,7 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeSlots;
   uint64_t nextOrder = 1;
   int count = 0;
+  int addedSinceBalance = 0;
   // Pairs touching at the last contact pass, by (lower order, higher order).
   std::vector<std::pair<uint64_t, uint64_t>> touching;
 
@@ -188,6 +189,7 @@ void PhysicsWorld::Add(Collider& collider) {
   collider._world = this;
   collider._slot = slot;
   ++m.count;
+  ++m.addedSinceBalance;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -207,6 +209,12 @@ void PhysicsWorld::SyncTransforms() {
   Impl& m = *_impl;
   for (auto& b : m.slots) {
     if (b) m.Sync(*b);
+  }
+  // A scene's worth of colliders inserted one by one leaves the broadphase tree lopsided; rebalancing costs about a
+  // millisecond, so only after a load.
+  if (m.addedSinceBalance >= 32) {
+    m.broadphase.optimize();
+    m.addedSinceBalance = 0;
   }
 }
 
