@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshWorld.h"
@@ -44,6 +45,7 @@ bool NavMeshSurface::IsBaked() const { return _data != nullptr; }
 int NavMeshSurface::PolygonCount() const { return _data ? _data->PolygonCount() : 0; }
 
 bool NavMeshSurface::Bake() {
+  _bakeTried = true;
   detail::NavBuildInput input;
   int boxes = 0;
   for (BoxCollider* box : GetGameObject().GetComponentsInChildren<BoxCollider>()) {
@@ -70,7 +72,9 @@ bool NavMeshSurface::Bake() {
   std::string err = boxes == 0 ? "no enabled, non-trigger BoxCollider under it to bake from" : data->Build(input, s);
   NavMeshWorld* world = WorldOf(*this);
   if (!err.empty()) {
-    _lastError = "NavMeshSurface \"" + PathOf(GetGameObject()) + "\": bake failed: " + err;
+    Scene* scene = GetGameObject().GetScene();
+    _lastError = "NavMeshSurface \"" + PathOf(GetGameObject()) + "\"" +
+                 (scene ? " in scene \"" + scene->Name() + "\"" : std::string()) + ": bake failed: " + err;
     Log::Error(_lastError);
     if (world) world->RemoveSurface(*this);
     _data.reset();
@@ -83,7 +87,7 @@ bool NavMeshSurface::Bake() {
 }
 
 void NavMeshSurface::Start() {
-  if (!IsBaked()) Bake();
+  if (!_bakeTried) Bake();
 }
 
 void NavMeshSurface::OnEnable() {

@@ -55,6 +55,7 @@ class NavMeshSurface : public Component {
  private:
   std::unique_ptr<detail::NavMeshData> _data;
   std::string _lastError;
+  bool _bakeTried = false;  // a failed bake at load is not repeated (and logged again) on Start
 };
 
 }  // namespace engine

@@ -60,7 +60,8 @@ TEST_F(NavTest, BakeFailuresNameTheSurfaceAndLeaveNoMesh) {
   map->GetTransform().Find("Floor")->GetGameObject().GetComponent<BoxCollider>()->IsTrigger = true;
   EXPECT_FALSE(surface->Bake());
   EXPECT_FALSE(surface->IsBaked());
-  EXPECT_NE(surface->LastError().find("NavMeshSurface \"Map\""), std::string::npos) << surface->LastError();
+  EXPECT_NE(surface->LastError().find("NavMeshSurface \"Map\" in scene \"Map\""), std::string::npos)
+      << surface->LastError();
   EXPECT_NE(surface->LastError().find("no enabled, non-trigger BoxCollider"), std::string::npos);
 
   // A floor too narrow for the agent leaves nothing walkable.
@@ -73,7 +74,7 @@ TEST_F(NavTest, BakeFailuresNameTheSurfaceAndLeaveNoMesh) {
   EXPECT_FALSE(surface->Bake());
   EXPECT_NE(surface->LastError().find("bad bake settings"), std::string::npos) << surface->LastError();
   ASSERT_EQ(errors.size(), 3u);
-  for (auto& e : errors) EXPECT_EQ(e.rfind("NavMeshSurface \"Map\": bake failed: ", 0), 0u) << e;
+  for (auto& e : errors) EXPECT_EQ(e.rfind("NavMeshSurface \"Map\" in scene \"Map\": bake failed: ", 0), 0u) << e;
   EXPECT_EQ(nav.ActiveSurface(), nullptr);
   EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, 1, nullptr));
 

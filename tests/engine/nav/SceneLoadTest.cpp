@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -37,7 +39,9 @@ class SceneLoadTest : public ::testing::Test {
     ComponentRegistry::Global().Register<MeshProbe>("MeshProbe");
     fs::create_directories(_dir);
     Write("manifest.json", R"([{"key": "map_test", "kind": "scene", "path": "map_test.json"},
-                               {"key": "map_bad", "kind": "scene", "path": "map_bad.json"}])");
+                               {"key": "map_bad", "kind": "scene", "path": "map_bad.json"},
+                               {"key": "map_empty", "kind": "scene", "path": "map_empty.json"}])");
+    Write("map_empty.json", R"({"objects": [{"name": "Map", "components": [{"type": "NavMeshSurface"}]}]})");
     Write("map_test.json", R"({"objects": [
       {"name": "Probe", "position": [3, 0, 3], "components": [{"type": "MeshProbe"}]},
       {"name": "Map", "components": [{"type": "NavMeshSurface", "fields": {"agentRadius": 0.4, "agentHeight": 1.8}}],
@@ -113,4 +117,24 @@ TEST_F(SceneLoadTest, BadFieldValueNamesTheField) {
   ASSERT_TRUE(op->Failed());
   EXPECT_NE(op->Error().find("field \"direction\""), std::string::npos) << op->Error();
   EXPECT_NE(op->Error().find("\"W\""), std::string::npos) << op->Error();
+}
+
+TEST_F(SceneLoadTest, MapThatCannotBakeSaysSoOnceNamingItsScene) {
+  std::vector<std::string> errors;
+  Log::SetQuiet(true);
+  Log::SetSink([&](char level, std::string_view m) {
+    if (level == 'E') errors.emplace_back(m);
+  });
+  {
+    Engine engine(EngineConfig{1, Dir(), "data", 1.f / 60});
+    engine.AddSystem<NavMeshWorld>(engine);
+    engine.Scenes().LoadSceneAsync("map_empty");
+    for (int i = 0; i < 3; ++i) engine.Frame();
+    EXPECT_FALSE(GameObject::Find("Map")->GetComponent<NavMeshSurface>()->IsBaked());
+  }
+  Log::SetSink(nullptr);
+  Log::SetQuiet(false);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("NavMeshSurface \"Map\" in scene \"map_empty\": bake failed"), std::string::npos)
+      << errors[0];
 }
