@@ -85,7 +85,7 @@ class AnimatorTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(AnimatorTest, EventsFireAtTheirTimesUnderThePlaybackSpeed) {
+TEST(AnimatorCases, EventsFireAtTheirTimesUnderThePlaybackSpeed) {
   struct Case {
     float speed;
     std::vector<std::string> expected;  // 0.1 s frames; the clip is 1 s with events at 0, 0.25, 0.5 and its end
@@ -129,7 +129,7 @@ TEST_F(AnimatorTest, SpeedZeroFreezesTimeEventsAndTransitions) {
   EXPECT_TRUE(animator->IsInState("Idle"));  // the exit time is met on the frame the clip ends
 }
 
-TEST_F(AnimatorTest, AFrameThatJumpsOverEventsFiresEachPassOnceInOrder) {
+TEST(AnimatorCases, AFrameThatJumpsOverEventsFiresEachPassOnceInOrder) {
   struct Case {
     const char* name;
     float length;
