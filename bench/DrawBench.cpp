@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/WindowedLoop.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/model/Camera.h"
 #include "engine/render/model/MeshFilter.h"
 #include "engine/render/model/MeshRenderer.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/SpriteAssets.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
+#include "game/level/GameLayers.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ struct TypicalMap {
     RegisterAnimComponents();
     ui::RegisterUiComponents();
     engine = std::make_unique<Engine>(EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", "data", 1 / 60.f});
+    tolvek::GameLayers::Apply(*engine);
     RegisterRenderAssetKinds(engine->Assets());
     RegisterAnimAssetKinds(engine->Assets());
     ui::RegisterSpriteAssetKinds(engine->Assets());
@@ -144,5 +147,32 @@ void BM_DrawTypicalMap(benchmark::State& state) {
   map.loop->Finish();
 }
 BENCHMARK(BM_DrawTypicalMap)->Unit(benchmark::kMillisecond);
+
+// Our own share of a frame, without the driver: the scene's streams and the UI's batch are built but not sent.
+// Under Mesa's software rasteriser the whole frame above is mostly the driver drawing pixels.
+void BM_BuildTypicalFrameCpu(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run the bench under xvfb-run");
+    return;
+  }
+  TypicalMap map;
+  if (!map.Build()) {
+    state.SkipWithError(map.error.c_str());
+    return;
+  }
+  gl::GlRenderer& r = map.loop->Renderer();
+  size_t vertices = 0;
+  const bool scene = state.range(0) != 1, ui = state.range(0) != 0;
+  for (auto _ : state) {
+    if (scene) r.Scene()->Collect(*map.engine);
+    if (ui) r.Ui()->Build(*map.engine, r.ViewportWidth(), r.ViewportHeight());
+    vertices = r.Scene()->LastStream(gl::SceneRenderer::Stream::Opaque).size();
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.SetLabel(scene && ui ? "scene and UI" : scene ? "scene" : "UI");
+  state.counters["opaque_vertices"] = double(vertices);
+  map.loop->Finish();
+}
+BENCHMARK(BM_BuildTypicalFrameCpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

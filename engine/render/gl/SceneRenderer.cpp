@@ -175,7 +175,7 @@ bool SceneRenderer::Init(std::string* error) {
   return true;
 }
 
-void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model) {
+void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model, Streams& streams) {
   static const Material kDefault;
   const Material& m = r.DrawMaterial() ? *r.DrawMaterial() : kDefault;
   const std::string shader = Normalized(m.Shader);
@@ -193,30 +193,45 @@ void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4&
   const float radius = m.GetFloat("_Radius", 1.f);
 
   Stream target = cone ? Stream::Cone : translucent ? Stream::Translucent : seeThrough ? Stream::Actor : Stream::Opaque;
-  auto& out = _streams[static_cast<size_t>(target)];
+  auto& out = streams[static_cast<size_t>(target)];
   const auto& verts = mesh.Vertices();
   const auto& tris = mesh.Triangles();
   const bool hasN = mesh.HasNormals(), hasC = mesh.HasColors();
   // Normals go through the inverse transpose, so squashed models still light correctly.
   const Mat4 normalMat = model.Inverse().Transposed();
   const size_t first = out.size();
-  out.reserve(out.size() + tris.size());
+  // Baked skinned meshes arrive in world space already.
+  const bool identity = model.m == Mat4::Identity().m;
+  const float a = tint.a * (cone ? 1.f : alpha);
+  // Colours repeat across a low-poly model's vertices: convert each run of one colour once.
+  Color lastIn{-1, -1, -1, -1};
+  uint8_t rgba[4] = {255, 255, 255, 255};
+  auto convert = [&](const Color& c) {
+    if (c == lastIn) return;
+    lastIn = c;
+    rgba[0] = Byte(c.r * tint.r);
+    rgba[1] = Byte(c.g * tint.g);
+    rgba[2] = Byte(c.b * tint.b);
+    rgba[3] = Byte(c.a * a);
+  };
+  convert(Color::White());
+  out.resize(first + tris.size());
+  Vertex* dst = out.data() + first;
   for (int idx : tris) {
     const size_t i = static_cast<size_t>(idx);
-    Vec3 p = model.MultiplyPoint3x4(verts[i]);
-    Vec3 n = normalMat.MultiplyVector(hasN ? mesh.Normals()[i] : Vec3::Up()).Normalized();
-    Color c = hasC ? mesh.Colors()[i] : Color::White();
-    c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * (cone ? 1.f : alpha)};
-    out.push_back(
-        {p.x, p.y, p.z, n.x, n.y, n.z, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a), origin.x, origin.z, radius, kind});
+    Vec3 p = identity ? verts[i] : model.MultiplyPoint3x4(verts[i]);
+    Vec3 n = hasN ? mesh.Normals()[i] : Vec3::Up();
+    if (!identity) n = normalMat.MultiplyVector(n).Normalized();
+    if (hasC) convert(mesh.Colors()[i]);
+    *dst++ = {p.x, p.y, p.z, n.x, n.y, n.z, rgba[0], rgba[1], rgba[2], rgba[3], origin.x, origin.z, radius, kind};
   }
   if (translucent) {
-    auto& depth = _streams[static_cast<size_t>(Stream::TranslucentDepth)];
+    auto& depth = streams[static_cast<size_t>(Stream::TranslucentDepth)];
     depth.insert(depth.end(), out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
   }
   if (seeThrough) {
     const Color s = m.GetColor("_SeeThroughColor");
-    auto& st = _streams[static_cast<size_t>(Stream::SeeThrough)];
+    auto& st = streams[static_cast<size_t>(Stream::SeeThrough)];
     for (size_t k = first; k < out.size(); ++k) {
       Vertex v = out[k];
       v.r = Byte(s.r);
@@ -229,8 +244,7 @@ void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4&
   }
 }
 
-void SceneRenderer::AddShadow(const Renderer& r) {
-  const Bounds b = r.WorldBounds();
+void SceneRenderer::AddShadow(const Bounds& b) {
   const float radius = std::max(b.Extents.x, b.Extents.z) * 1.6f + 0.15f;
   if (std::max(b.Extents.x, b.Extents.z) > kMaxShadowRadius || !b.Center.IsFinite()) return;
   const Vec3 c{b.Center.x, b.Min().y + 0.02f, b.Center.z};
@@ -247,19 +261,45 @@ void SceneRenderer::AddShadow(const Renderer& r) {
 
 void SceneRenderer::Collect(Engine& engine) {
   for (auto& s : _streams) s.clear();
+  ++_frame;
   for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
     const Mesh* mesh = r->GetMeshToDraw();
     if (!mesh || mesh->TriangleCount() == 0) continue;
     const Transform& t = r->GetTransform();
-    AddRenderer(*r, *mesh, Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()));
-    if (r->CastShadows && _lightShadows) AddShadow(*r);
+    const Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale());
+    const Material* material = r->DrawMaterial();
+    const auto* filter = r->GetComponent<MeshFilter>();
+    // Scenery does not move: its triangles are transformed once and copied while mesh, pose and material stay.
+    Cached& c = _cache[r];
+    c.frame = _frame;
+    const bool hit = c.valid && filter && !c.mesh.expired() && c.mesh.lock() == filter->SharedMesh() &&
+                     c.meshVersion == mesh->Version() && c.model == model.m && c.material == material &&
+                     c.materialVersion == (material ? material->Version() : 0);
+    if (!hit) {
+      for (auto& s : c.streams) s.clear();
+      AddRenderer(*r, *mesh, model, c.streams);
+      c.valid = filter != nullptr;
+      c.mesh = filter ? filter->SharedMesh() : nullptr;
+      c.meshVersion = mesh->Version();
+      c.model = model.m;
+      c.material = material;
+      c.materialVersion = material ? material->Version() : 0;
+      c.bounds = r->WorldBounds();
+    }
+    for (size_t i = 0; i < c.streams.size(); ++i)
+      _streams[i].insert(_streams[i].end(), c.streams[i].begin(), c.streams[i].end());
+    if (r->CastShadows && _lightShadows) AddShadow(c.bounds);
+  }
+  // Renderers gone since the last frame take their copies with them.
+  for (auto it = _cache.begin(); it != _cache.end();) {
+    it = it->second.frame == _frame ? std::next(it) : _cache.erase(it);
   }
   for (SkinnedMeshRenderer* r : engine.FindObjectsOfType<SkinnedMeshRenderer>()) {
     if (!r->SharedMesh()) continue;
     r->BakeMesh(_baked);
     if (_baked.TriangleCount() == 0) continue;
-    AddRenderer(*r, _baked, Mat4::Identity());
-    if (r->CastShadows && _lightShadows) AddShadow(*r);
+    AddRenderer(*r, _baked, Mat4::Identity(), _streams);
+    if (r->CastShadows && _lightShadows) AddShadow(_baked.GetBounds());
   }
 }
 

@@ -2,16 +2,19 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/gl/DrawStats.h"
 #include "engine/render/gl/ShaderProgram.h"
+#include "engine/render/model/Bounds.h"
 #include "engine/render/model/Mat4.h"
 #include "engine/render/model/Mesh.h"
 
@@ -51,6 +54,8 @@ class SceneRenderer {
   void Forget();
   // Draws every active camera in rising depth into the bound framebuffer of `width`×`height` pixels.
   void Draw(Engine& engine, int width, int height, DrawStats& stats);
+  // The CPU half of a frame: every renderer's triangles into the streams (Draw does it itself).
+  void Collect(Engine& engine);
 
   // One vertex of a stream: world position and normal, colour with material colour and alpha applied, and for
   // cone vertices the fan's origin (x, z) and radius.
@@ -69,9 +74,21 @@ class SceneRenderer {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
   };
-  void Collect(Engine& engine);
-  void AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model);
-  void AddShadow(const Renderer& r);
+  using Streams = std::array<std::vector<Vertex>, static_cast<size_t>(Stream::Count)>;
+  // What a static renderer put into the streams, kept while its mesh, pose and material stay as they were.
+  struct Cached {
+    bool valid = false;
+    std::weak_ptr<Mesh> mesh;
+    uint64_t meshVersion = 0;
+    std::array<float, 16> model{};
+    const Material* material = nullptr;
+    uint64_t materialVersion = 0;
+    Bounds bounds;
+    uint64_t frame = 0;
+    Streams streams;
+  };
+  void AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model, Streams& streams);
+  void AddShadow(const Bounds& bounds);
   int DrawStreams(const Camera& camera, int width, int height);
   int DrawStream(Stream s);
   int RunEffects(const Camera& camera, GLuint sceneTexture, int width, int height, DrawStats& stats);
@@ -82,7 +99,9 @@ class SceneRenderer {
   ShaderProgram _blit;
   ShaderProgram _radialBlur;
   GLuint _vao = 0, _vbo = 0, _quadVao = 0, _quadVbo = 0;
-  std::vector<Vertex> _streams[static_cast<size_t>(Stream::Count)];
+  Streams _streams;
+  std::unordered_map<const Renderer*, Cached> _cache;
+  uint64_t _frame = 0;
   Mesh _baked;  // scratch for skinned meshes
   Target _targets[2];
   std::set<std::string> _warnedShaders;

@@ -61,6 +61,11 @@ AtlasRegion UiRenderer::TextureRegion(Engine& engine, const std::string& key) {
 }
 
 int UiRenderer::Draw(Engine& engine, int screenW, int screenH) {
+  Build(engine, screenW, screenH);
+  return _batch.End(_atlas);
+}
+
+void UiRenderer::Build(Engine& engine, int screenW, int screenH) {
   _batch.Begin(screenW, screenH);
   for (const ui::UiDrawItem& item : ui::UiDrawList::Build(engine)) {
     if (auto* image = dynamic_cast<const ui::Image*>(item.Source)) {
@@ -69,7 +74,6 @@ int UiRenderer::Draw(Engine& engine, int screenW, int screenH) {
       DrawText(item, *text);
     }
   }
-  return _batch.End(_atlas);
 }
 
 void UiRenderer::DrawImage(Engine& engine, const ui::UiDrawItem& item, const ui::Image& image) {

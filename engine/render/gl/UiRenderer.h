@@ -29,6 +29,8 @@ class UiRenderer {
   bool Init(std::string* error);
   // Returns the draw calls made.
   int Draw(Engine& engine, int screenW, int screenH);
+  // The CPU half of Draw: the frame's triangles into the batch, nothing sent to GL.
+  void Build(Engine& engine, int screenW, int screenH);
   int Triangles() const { return _batch.Triangles(); }
   UiBatch& Batch() { return _batch; }
 
