@@ -47,6 +47,25 @@ TEST_F(SceneDraw, FloorAndWallsShowTheirLitColoursWhereTheCameraLooks) {
   EXPECT_LE(w.Renderer().LastFrame().SceneDrawCalls, 3);
 }
 
+// Scenery's triangles are kept between frames; whatever changes about a renderer must still show at once.
+TEST_F(SceneDraw, ChangesToAStaticRendererShowOnTheNextFrame) {
+  const Vec3 wallTop{0, 2, 3}, spot{-2, 0, -2};
+  w.Draw();
+  wall->GetMaterial().SetColor("_Color", Color{0.5f, 0.5f, 0.5f});
+  const Rgb tinted = ToRgb(Color{kWall.r * 0.5f, kWall.g * 0.5f, kWall.b * 0.5f});
+  EXPECT_LE(Diff(At(w.Draw(), Screen(wallTop)), tinted), 6) << "material colour";
+  wall->GetTransform().SetPosition({-2, 0, -2});
+  auto img = w.Draw();
+  EXPECT_LE(Diff(At(img, Screen(wallTop)), ToRgb(kFloor)), 6) << "moved away";
+  EXPECT_LE(Diff(At(img, Screen(spot + Vec3{0, 2, 0})), tinted), 6) << "moved here";
+  Mesh& mesh = wall->GetComponent<MeshFilter>()->GetMesh();
+  std::vector<Color> red(size_t(mesh.VertexCount()), Color{1, 0, 0});
+  mesh.SetColors(red);
+  EXPECT_LE(Diff(At(w.Draw(), Screen(spot + Vec3{0, 2, 0})), Rgb{128, 0, 0}), 6) << "mesh edited in place";
+  Destroy(&wall->GetGameObject());
+  EXPECT_LE(Diff(At(w.Draw(), Screen(spot)), ToRgb(kFloor)), 6) << "destroyed";
+}
+
 TEST_F(SceneDraw, AnActorHiddenByAWallShowsItsSeeThroughColourAndOneInSightItsOwn) {
   const Color red{0.9f, 0.1f, 0.1f}, blue{0.f, 0.f, 1.f, 1.f};
   MeshRenderer* hidden = Actor({0, 0, 3.6f}, red);  // just behind the wall
