@@ -127,36 +127,11 @@ NavMeshAgent::NavMeshAgent() : _s(std::make_unique<State>()) {}
 NavMeshAgent::~NavMeshAgent() = default;
 
 namespace {
+
 NavMeshWorld* WorldOf(const Component& c) { return c.GetGameObject().GetEngine().GetSystem<NavMeshWorld>(); }
-}  // namespace
 
-// Brings the agent onto the current mesh: first placement, a new or re-carved mesh, or a transform moved by
-// someone else. Plans again when it had a path. False when there is no mesh under the agent.
-static bool SyncAgent(NavMeshAgent& agent, NavMeshAgent::State& s, bool writeBack);
-
-bool NavMeshAgent::SetDestination(Vec3 target) {
-  if (!IsActiveAndEnabled() || !target.IsFinite()) return false;
-  if (!SyncAgent(*this, *_s, UpdatePosition)) return false;
-  State& s = *_s;
-  std::vector<dtPolyRef> polys;
-  bool partial = false;
-  Vec3 end;
-  if (!s.data->Plan(s.position, target, NavMeshWorld::kPointReach, &polys, nullptr, &partial, &end)) {
-    ResetPath();
-    return false;
-  }
-  // The plan starts from the poly nearest the agent, which is the corridor's own.
-  s.corridor.reset(polys.front(), detail::Ptr(s.position));
-  s.corridor.setCorridor(detail::Ptr(end), polys.data(), static_cast<int>(polys.size()));
-  s.Dirty();
-  s.requested = target;
-  s.target = end;
-  s.hasPath = true;
-  s.status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
-  return true;
-}
-
-static bool Replan(NavMeshAgent::State& s) {
+// Plans from where the agent stands to its requested destination (the plan starts on the corridor's own poly).
+bool Replan(NavMeshAgent::State& s) {
   std::vector<dtPolyRef> polys;
   bool partial = false;
   Vec3 end;
@@ -171,7 +146,9 @@ static bool Replan(NavMeshAgent::State& s) {
   return true;
 }
 
-static bool SyncAgent(NavMeshAgent& agent, NavMeshAgent::State& s, bool writeBack) {
+// Brings the agent onto the current mesh: first placement, a new or re-carved mesh, or a transform moved by
+// someone else. Plans again when it had a path. False when there is no mesh under the agent.
+bool SyncAgent(NavMeshAgent& agent, NavMeshAgent::State& s, bool writeBack) {
   NavMeshWorld* world = WorldOf(agent);
   detail::NavMeshData* data = world ? world->ActiveData() : nullptr;
   Vec3 here = agent.GetTransform().Position();
@@ -206,6 +183,21 @@ static bool SyncAgent(NavMeshAgent& agent, NavMeshAgent::State& s, bool writeBac
     s.written = nearest;
     s.hasWritten = true;
   }
+  return true;
+}
+
+}  // namespace
+
+bool NavMeshAgent::SetDestination(Vec3 target) {
+  if (!IsActiveAndEnabled() || !target.IsFinite()) return false;
+  if (!SyncAgent(*this, *_s, UpdatePosition)) return false;
+  State& s = *_s;
+  s.requested = target;
+  if (!Replan(s)) {
+    ResetPath();
+    return false;
+  }
+  s.hasPath = true;
   return true;
 }
 
