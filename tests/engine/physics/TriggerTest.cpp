@@ -136,3 +136,35 @@ TEST_F(TriggerTest, StandingPairsStayQuietAndNearPairsAreMeasuredAgainWhenOneMov
   engine.Frame();
   EXPECT_EQ(log, (std::vector<std::string>{"aura <- near", "aura <- corner"}));
 }
+
+TEST(TriggerReplay, SameSeedGivesTheSameContactsInTheSameOrder) {
+  // Coins and monsters wandering over pickups: every contact of 300 frames, twice over.
+  auto run = [] {
+    std::vector<std::string> log;
+    Engine e(EngineConfig{42});
+    e.AddSystem<PhysicsWorld>(e);
+    e.Scenes().SetActiveScene(e.Scenes().CreateScene("Replay"));
+    Random& r = e.GetRandom();
+    std::vector<Transform*> movers;
+    for (int i = 0; i < 40; ++i) {
+      auto* go = GameObject::Create("o" + std::to_string(i));
+      go->GetTransform().SetPosition({r.NextFloat(0, 10), 0, r.NextFloat(0, 10)});
+      Collider* c = i % 2 ? static_cast<Collider*>(go->AddComponent<SphereCollider>())
+                          : static_cast<Collider*>(go->AddComponent<BoxCollider>());
+      c->IsTrigger = i % 3 == 0;
+      go->AddComponent<ContactLog>()->log = &log;
+      if (i % 4 == 0) movers.push_back(&go->GetTransform());
+    }
+    for (int f = 0; f < 300; ++f) {
+      for (auto* m : movers) {
+        Vec2 step = r.NextInsideUnitCircle() * 0.3f;
+        m->SetPosition(m->Position() + Vec3{step.x, 0, step.y});
+      }
+      e.Frame();
+    }
+    return log;
+  };
+  std::vector<std::string> first = run();
+  EXPECT_GT(first.size(), 50u);
+  EXPECT_EQ(first, run());
+}
