@@ -156,6 +156,25 @@ TEST(WindowedLoopClock, RealFrameTimesAreCappedAndTimeAwayNeverReachesTheGame) {
   EXPECT_GT(Time::UnscaledDeltaTime(), 0.f);
 }
 
+TEST_F(WindowedLoopTest, AResizedWindowDrawsAndTakesPointersAtItsNewSize) {
+  SDL_SetWindowSize(w.loop->GetWindow().Handle(), 360, 640);
+  for (int i = 0; i < 20 && w.Width() != 360; ++i) {
+    SDL_Delay(10);
+    w.loop->Step();
+  }
+  ASSERT_EQ(w.Width(), 360) << "no resize event arrived";
+  EXPECT_EQ(w.Height(), 640);
+  auto* events = w.engine.GetSystem<ui::EventSystem>();
+  EXPECT_EQ(events->ScreenSize(), (Vec2{360, 640}));
+  EXPECT_EQ(w.Draw().Width, 360);
+  Finger(SDL_FINGERDOWN, 5, 0.5f, 0.25f);
+  w.loop->Step();
+  w.loop->Step();
+  ASSERT_FALSE(positions.empty());
+  EXPECT_NEAR(positions.back().x, 180.f, 0.5f);
+  EXPECT_NEAR(positions.back().y, 480.f, 0.5f);
+}
+
 TEST_F(WindowedLoopTest, ClosingTheWindowEndsTheGameThroughApplicationQuit) {
   bool quit = false;
   GameObject::Create("Watcher")->AddComponent<QuitWatcher>()->called = &quit;
