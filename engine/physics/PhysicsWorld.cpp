@@ -19,6 +19,8 @@ namespace {
 constexpr float kMaxRayLength = 1.0e5f;
 // Bullet keeps contact points a little apart as well; only these count as touching.
 constexpr btScalar kTouchDistance = 1e-5;
+// Below this many bodies a ray tests each body's box instead of walking the broadphase tree.
+constexpr int kBruteForceRayBodies = 64;
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -34,6 +36,7 @@ struct PhysicsWorld::Impl {
   struct Body {
     Collider* collider = nullptr;
     detail::ShapePose pose;
+    Bounds bounds;  // of the synced pose
     bool trigger = false;
     bool moved = true;  // since the last contact pass
     std::unique_ptr<btCollisionShape> shape;
@@ -132,6 +135,7 @@ struct PhysicsWorld::Impl {
     if ((reshape || refilter) && b.shape) world.removeCollisionObject(&b.object);
     bool wasIn = b.shape && !(reshape || refilter);
     b.pose = pose;
+    b.bounds = detail::BoundsOf(pose);
     b.trigger = trigger;
     if (reshape) {
       b.shape = MakeShape(pose);
@@ -343,7 +347,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
     bool process(const btBroadphaseProxy* proxy) override {
       auto* b =
           static_cast<const Impl::Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-      if (!b || !impl->Accept(*b, mask, triggers)) return true;
+      if (b) Consider(*b);
+      return true;
+    }
+    void Consider(const Impl::Body& body) {
+      const Impl::Body* b = &body;
+      if (!impl->Accept(*b, mask, triggers)) return;
       float t;
       Vec3 n;
       // Equal distances keep the collider enabled first, so the answer does not hang on the walk's order.
@@ -354,7 +363,6 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
         hit = b;
         m_lambda_max = t;  // in world units along the ray
       }
-      return true;
     }
   } walk;
   walk.impl = &m;
@@ -364,17 +372,37 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
   walk.dir = dir;
   walk.best = length;
 
-  btVector3 from = ToBt(origin);
-  btVector3 to = ToBt(origin + dir * length);
-  btVector3 rayDir = (to - from).normalized();
-  walk.m_rayDirectionInverse[0] = rayDir[0] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[0];
-  walk.m_rayDirectionInverse[1] = rayDir[1] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[1];
-  walk.m_rayDirectionInverse[2] = rayDir[2] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[2];
-  walk.m_signs[0] = walk.m_rayDirectionInverse[0] < 0.0;
-  walk.m_signs[1] = walk.m_rayDirectionInverse[1] < 0.0;
-  walk.m_signs[2] = walk.m_rayDirectionInverse[2] < 0.0;
-  walk.m_lambda_max = length;
-  m.broadphase.rayTest(from, to, walk);
+  if (m.count <= kBruteForceRayBodies) {
+    // A map's few dozen colliders are quicker to test one by one than to walk a tree for.
+    const Vec3 inv{dir.x != 0.f ? 1.f / dir.x : 1e30f, dir.y != 0.f ? 1.f / dir.y : 1e30f,
+                   dir.z != 0.f ? 1.f / dir.z : 1e30f};
+    for (auto& slot : m.slots) {
+      if (!slot) continue;
+      const Bounds& bb = slot->bounds;
+      float lo = 0.f, hi = walk.best;
+      const float o[3] = {origin.x, origin.y, origin.z}, id[3] = {inv.x, inv.y, inv.z};
+      const float mn[3] = {bb.Min.x, bb.Min.y, bb.Min.z}, mx[3] = {bb.Max.x, bb.Max.y, bb.Max.z};
+      for (int i = 0; i < 3 && lo <= hi; ++i) {
+        float t0 = (mn[i] - o[i]) * id[i], t1 = (mx[i] - o[i]) * id[i];
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+      }
+      if (lo <= hi) walk.Consider(*slot);
+    }
+  } else {
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + dir * length);
+    btVector3 rayDir = (to - from).normalized();
+    walk.m_rayDirectionInverse[0] = rayDir[0] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[0];
+    walk.m_rayDirectionInverse[1] = rayDir[1] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[1];
+    walk.m_rayDirectionInverse[2] = rayDir[2] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[2];
+    walk.m_signs[0] = walk.m_rayDirectionInverse[0] < 0.0;
+    walk.m_signs[1] = walk.m_rayDirectionInverse[1] < 0.0;
+    walk.m_signs[2] = walk.m_rayDirectionInverse[2] < 0.0;
+    walk.m_lambda_max = length;
+    m.broadphase.rayTest(from, to, walk);
+  }
   if (!walk.hit) return false;
   if (hit) {
     hit->Distance = walk.best;

@@ -143,22 +143,28 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestAcceptedCollider) {
       {"NaN origin", {kNaN, 0, 0}, {1, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
       {"negative distance", {0, 0, 0}, {1, 0, 0}, -1, LayerMask::kAll, ignore, nullptr, 0, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    RaycastHit hit;
-    hit.Distance = -123.f;
-    bool any = Physics::Raycast(c.origin, c.direction, c.distance, c.mask, &hit, c.triggers);
-    ASSERT_EQ(any, c.expect != nullptr);
-    if (!c.expect) {
-      EXPECT_EQ(hit.Distance, -123.f) << "a miss leaves the hit alone";
-      continue;
+  // Small worlds test every body, big ones walk the broadphase: both must agree.
+  for (int crowd : {0, 100}) {
+    for (int i = 0; i < crowd; ++i) Sphere("far", {30.f + static_cast<float>(i), -40, -60}, 0.3f);
+    Physics::SyncTransforms();
+    SCOPED_TRACE(testing::Message() << world.BodyCount() << " bodies");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      RaycastHit hit;
+      hit.Distance = -123.f;
+      bool any = Physics::Raycast(c.origin, c.direction, c.distance, c.mask, &hit, c.triggers);
+      ASSERT_EQ(any, c.expect != nullptr);
+      if (!c.expect) {
+        EXPECT_EQ(hit.Distance, -123.f) << "a miss leaves the hit alone";
+        continue;
+      }
+      EXPECT_EQ(hit.HitCollider->Name(), c.expect);
+      EXPECT_NEAR(hit.Distance, c.expectDistance, 1e-3f);
+      Vec3 dir = c.direction.Normalized();
+      EXPECT_NEAR(Vec3::Distance(hit.Point, c.origin + dir * c.expectDistance), 0.f, 1e-3f);
+      EXPECT_NEAR(Vec3::Distance(hit.Normal, c.expectNormal), 0.f, 1e-2f);
+      EXPECT_EQ(hit.HitTransform(), &hit.HitCollider->GetTransform());
     }
-    EXPECT_EQ(hit.HitCollider->Name(), c.expect);
-    EXPECT_NEAR(hit.Distance, c.expectDistance, 1e-3f);
-    Vec3 dir = c.direction.Normalized();
-    EXPECT_NEAR(Vec3::Distance(hit.Point, c.origin + dir * c.expectDistance), 0.f, 1e-3f);
-    EXPECT_NEAR(Vec3::Distance(hit.Normal, c.expectNormal), 0.f, 1e-2f);
-    EXPECT_EQ(hit.HitTransform(), &hit.HitCollider->GetTransform());
   }
 }
 
