@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/KeyboardStick.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/model/Camera.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
@@ -113,6 +114,9 @@ bool WindowedLoop::Step() {
   const uint64_t now = SDL_GetPerformanceCounter();
   const float real = float(double(now - _lastCounter) / double(SDL_GetPerformanceFrequency()));
   _lastCounter = now;
+  // Game code projects to the screen during the frame (health bars follow actors): cameras must know its size first.
+  const Vec2 pixels{float(_renderer->ViewportWidth()), float(_renderer->ViewportHeight())};
+  for (Camera* cam : _engine.FindObjectsOfType<Camera>(true)) cam->PixelSize = pixels;
   if (_options.FixedStep) {
     _engine.Frame();
   } else {

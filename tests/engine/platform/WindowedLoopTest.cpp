@@ -33,6 +33,13 @@ class PointerLog : public Component, public ui::IPointerDownHandler, public ui::
   void OnPointerUp(ui::PointerEventData& e) override { log->push_back("up " + std::to_string(e.PointerId)); }
 };
 
+// Reads the camera's image size from an ordinary update, before anything is drawn.
+class SizeProbe : public Component {
+ public:
+  Vec2* seen = nullptr;
+  void Update() override { *seen = GetComponent<Camera>()->PixelSize; }
+};
+
 class QuitWatcher : public Component {
  public:
   bool* called = nullptr;
@@ -164,6 +171,11 @@ TEST_F(WindowedLoopTest, AResizedWindowDrawsAndTakesPointersAtItsNewSize) {
   }
   ASSERT_EQ(w.Width(), 360) << "no resize event arrived";
   EXPECT_EQ(w.Height(), 640);
+  Camera* cam = MakeCamera({0, 5, -5}, {0, 0, 0});
+  Vec2 seen;
+  cam->GetGameObject().AddComponent<SizeProbe>()->seen = &seen;
+  w.loop->Step();
+  EXPECT_EQ(seen, (Vec2{360, 640})) << "game code projecting to the screen in its first frame uses the window's size";
   auto* events = w.engine.GetSystem<ui::EventSystem>();
   EXPECT_EQ(events->ScreenSize(), (Vec2{360, 640}));
   EXPECT_EQ(w.Draw().Width, 360);
