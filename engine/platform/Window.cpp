@@ -22,7 +22,8 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     int profile, major, minor;
     bool es;
   };
-  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}};
+  const Attempt es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}, core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false};
+  const Attempt attempts[] = {options.PreferEs ? es : core, options.PreferEs ? core : es};
   std::string reasons;
   for (const Attempt& a : attempts) {
     SDL_GL_ResetAttributes();

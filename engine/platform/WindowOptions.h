@@ -21,6 +21,8 @@ struct WindowOptions {
   // a jump of seconds that would fling actors through walls.
   float MaxFrameTime = 0.25f;
   bool VSync = true;
+  // Asks for OpenGL ES 3.0 first and a desktop 3.3 core context when that fails; false tries desktop GL first.
+  bool PreferEs = true;
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ struct Rgb {
 
 // An engine drawing into a real window (under Xvfb in CI), stepped frame by frame with the fixed frame time.
 struct GlWorld {
-  explicit GlWorld(int width = 270, int height = 480, bool fixedStep = true)
+  explicit GlWorld(int width = 270, int height = 480, bool fixedStep = true, bool preferEs = true)
       : engine(EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", "data", 1.f / 60.f}) {
     ui::RegisterSpriteAssetKinds(engine.Assets());
     RegisterRenderAssetKinds(engine.Assets());
@@ -37,6 +37,7 @@ struct GlWorld {
     o.Width = width;
     o.Height = height;
     o.FixedStep = fixedStep;
+    o.PreferEs = preferEs;
     o.VSync = false;
     loop = std::make_unique<WindowedLoop>(engine, o);
     std::string error;

@@ -179,3 +179,23 @@ TEST_F(SceneDraw, ImageEffectsPassTheFrameThroughTheirMaterial) {
 
 }  // namespace
 }  // namespace gltest
+
+namespace gltest {
+namespace {
+
+// Where a system offers no ES context the desktop one takes its place; the same shaders must build and draw.
+TEST(DesktopContext, TheSameShadersDrawTheSamePictureOnACoreContext) {
+  GlWorld w(270, 480, true, /*preferEs=*/false);
+  REQUIRE_WINDOW(w);
+  EXPECT_FALSE(w.loop->GetWindow().IsEs()) << w.loop->GetWindow().ContextDescription();
+  Camera* cam = MakeCamera({0, 12, -10}, {0, 0, 0});
+  MakeTopLight();
+  MakeBox("Floor", {0, -0.1f, 0}, {30, 0.1f, 30}, kFloor);
+  w.Draw();
+  auto img = w.Draw();
+  EXPECT_LE(Diff(At(img, cam->WorldToScreenPoint({-2, 0, -2}, {float(w.Width()), float(w.Height())})), ToRgb(kFloor)),
+            6);
+}
+
+}  // namespace
+}  // namespace gltest
