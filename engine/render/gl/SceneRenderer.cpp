@@ -60,9 +60,10 @@ void main() {
   } else if (kind == 1) {
     fragColor = vColor;
   } else {
-    // A fan on the ground at the material colour's alpha: lighter near the owner, fading out at the rim.
+    // A fan on the ground, always see-through (the game recolours cones with opaque colours): lighter near the
+    // owner, fading out at the rim.
     float d = length(vWorld.xz - vExtra.xy) / max(vExtra.z, 0.0001);
-    float a = vColor.a * mix(0.6, 1.0, clamp(d, 0.0, 1.0)) * (1.0 - smoothstep(0.85, 1.0, d));
+    float a = 0.45 * vColor.a * mix(0.6, 1.0, clamp(d, 0.0, 1.0)) * (1.0 - smoothstep(0.85, 1.0, d));
     fragColor = vec4(vColor.rgb, a);
   }
 }

@@ -134,7 +134,7 @@ TEST_F(SceneDraw, AConeFanTintsTheGroundInsideItsRadiusAndFadesOutAtTheRim) {
   r->CastShadows = false;
   Material& m = r->GetMaterial();
   m.Shader = "cone";
-  m.SetColor("_Color", Color{1, 0, 0, 0.5f});
+  m.SetColor("_Color", Color::Red());  // opaque, as the game colours its cones
   m.SetFloat("_Radius", 3.f);
   m.SetVector("_Origin", Vec4(origin, 0));
   auto img = w.Draw();
