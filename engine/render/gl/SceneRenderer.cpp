@@ -110,7 +110,16 @@ void main() {
 }
 )";
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+// A normal matrix without scale keeps unit normals unit: the square root per vertex can go.
+bool KeepsLength(const Mat4& m) {
+  for (int c = 0; c < 3; ++c) {
+    const float l = m.At(0, c) * m.At(0, c) + m.At(1, c) * m.At(1, c) + m.At(2, c) * m.At(2, c);
+    if (std::fabs(l - 1.f) > 1e-4f) return false;
+  }
+  return true;
+}
 
 std::string Normalized(const std::string& shader) {
   std::string out;
@@ -176,7 +185,13 @@ bool SceneRenderer::Init(std::string* error) {
   return true;
 }
 
-void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model, Streams& streams) {
+Bounds SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model, Streams& streams) {
+  const Mat4 normalMat = model.Inverse().Transposed();
+  return AddRenderer(r, mesh, &model, &normalMat, 1, streams);
+}
+
+Bounds SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4* points, const Mat4* normals,
+                                  size_t matrices, Streams& streams) {
   static const Material kDefault;
   const Material& m = r.DrawMaterial() ? *r.DrawMaterial() : kDefault;
   const std::string shader = Normalized(m.Shader);
@@ -198,11 +213,10 @@ void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4&
   const auto& verts = mesh.Vertices();
   const auto& tris = mesh.Triangles();
   const bool hasN = mesh.HasNormals(), hasC = mesh.HasColors();
-  // Normals go through the inverse transpose, so squashed models still light correctly.
-  const Mat4 normalMat = model.Inverse().Transposed();
+  // A skinned vertex follows the matrix of its bone; one without a valid bone the last one (the renderer's own).
+  const bool skinned = matrices > 1 && mesh.HasBoneIndices();
+  const size_t fallback = matrices - 1;
   const size_t first = out.size();
-  // Baked skinned meshes arrive in world space already.
-  const bool identity = model.m == Mat4::Identity().m;
   const float a = tint.a * (cone ? 1.f : alpha);
   // Colours repeat across a low-poly model's vertices: convert each run of one colour once.
   Color lastIn{-1, -1, -1, -1};
@@ -218,13 +232,24 @@ void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4&
   convert(Color::White());
   out.resize(first + tris.size());
   Vertex* dst = out.data() + first;
+  _unitNormals.resize(matrices);
+  for (size_t k = 0; k < matrices; ++k) _unitNormals[k] = KeepsLength(normals[k]);
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
   for (int idx : tris) {
     const size_t i = static_cast<size_t>(idx);
-    Vec3 p = identity ? verts[i] : model.MultiplyPoint3x4(verts[i]);
-    Vec3 n = hasN ? mesh.Normals()[i] : Vec3::Up();
-    if (!identity) n = normalMat.MultiplyVector(n).Normalized();
+    size_t m = fallback;
+    if (skinned) {
+      const int b = mesh.BoneIndices()[i];
+      if (b >= 0 && size_t(b) < fallback) m = size_t(b);
+    }
+    // Normals go through the inverse transpose, so squashed models still light correctly.
+    const Vec3 p = points[m].MultiplyPoint3x4(verts[i]);
+    Vec3 n = normals[m].MultiplyVector(hasN ? mesh.Normals()[i] : Vec3::Up());
+    if (!_unitNormals[m]) n = n.Normalized();
     if (hasC) convert(mesh.Colors()[i]);
     *dst++ = {p.x, p.y, p.z, n.x, n.y, n.z, rgba[0], rgba[1], rgba[2], rgba[3], origin.x, origin.z, radius, kind};
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
   if (translucent) {
     auto& depth = streams[static_cast<size_t>(Stream::TranslucentDepth)];
@@ -243,6 +268,7 @@ void SceneRenderer::AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4&
       st.push_back(v);
     }
   }
+  return tris.empty() ? Bounds{} : Bounds::FromMinMax(lo, hi);
 }
 
 void SceneRenderer::AddShadow(const Bounds& b) {
@@ -296,11 +322,12 @@ void SceneRenderer::Collect(Engine& engine) {
     it = it->second.frame == _frame ? std::next(it) : _cache.erase(it);
   }
   for (SkinnedMeshRenderer* r : engine.FindObjectsOfType<SkinnedMeshRenderer>()) {
-    if (!r->SharedMesh()) continue;
-    r->BakeMesh(_baked);
-    if (_baked.TriangleCount() == 0) continue;
-    AddRenderer(*r, _baked, Mat4::Identity(), _streams);
-    if (r->CastShadows && _lightShadows) AddShadow(_baked.GetBounds());
+    const Mesh* mesh = r->SharedMesh().get();
+    if (!mesh || mesh->TriangleCount() == 0) continue;
+    // Posed straight into the stream, one matrix per bone: no baked copy of the mesh.
+    r->GetBoneMatrices(_bonePoints, _boneNormals);
+    Bounds b = AddRenderer(*r, *mesh, _bonePoints.data(), _boneNormals.data(), _bonePoints.size(), _streams);
+    if (r->CastShadows && _lightShadows) AddShadow(b);
   }
 }
 

@@ -87,7 +87,10 @@ class SceneRenderer {
     uint64_t frame = 0;
     Streams streams;
   };
-  void AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model, Streams& streams);
+  // Returns the world box of what was added.
+  Bounds AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model, Streams& streams);
+  Bounds AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4* points, const Mat4* normals, size_t matrices,
+                     Streams& streams);
   void AddShadow(const Bounds& bounds);
   int DrawStreams(const Camera& camera, int width, int height);
   int DrawStream(Stream s);
@@ -102,7 +105,8 @@ class SceneRenderer {
   Streams _streams;
   std::unordered_map<const Renderer*, Cached> _cache;
   uint64_t _frame = 0;
-  Mesh _baked;  // scratch for skinned meshes
+  std::vector<Mat4> _bonePoints, _boneNormals;  // scratch for skinned meshes
+  std::vector<char> _unitNormals;
   Target _targets[2];
   std::set<std::string> _warnedShaders;
   Vec3 _lightDir{0.3f, -1.f, 0.4f};
