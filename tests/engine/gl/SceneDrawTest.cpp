@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/model/ImageEffect.h"
+#include "engine/render/model/SkinnedMeshRenderer.h"
 #include "tests/engine/gl/GlTestWorld.h"
 
 namespace gltest {
@@ -64,6 +65,33 @@ TEST_F(SceneDraw, ChangesToAStaticRendererShowOnTheNextFrame) {
   EXPECT_LE(Diff(At(w.Draw(), Screen(spot + Vec3{0, 2, 0})), Rgb{128, 0, 0}), 6) << "mesh edited in place";
   Destroy(&wall->GetGameObject());
   EXPECT_LE(Diff(At(w.Draw(), Screen(spot)), ToRgb(kFloor)), 6) << "destroyed";
+}
+
+// A model whose part hangs on a bone: moving the bone moves what is drawn, and a bone that is gone leaves its
+// part with the model itself.
+TEST_F(SceneDraw, SkinnedModelsAreDrawnWhereTheirBonesAre) {
+  GameObject* model = GameObject::Create("Model");
+  model->GetTransform().SetPosition({-2, 0, -3});
+  GameObject* arm = GameObject::Create("Arm", &model->GetTransform());
+  auto* skinned = model->AddComponent<SkinnedMeshRenderer>();
+  skinned->GetMaterial().Shader = "unlit";
+  skinned->CastShadows = false;
+  auto* proc = model->AddComponent<ProceduralMesh>();
+  ProceduralMesh::Part part;
+  part.Size = {0.6f, 0.6f, 0.6f};
+  part.Offset = {0, 0.3f, 0};
+  part.Tint = Color{1, 0, 1};
+  part.Bone = "Arm";
+  proc->Parts = {part};
+  proc->Build();
+  const Rgb magenta{255, 0, 255};
+  EXPECT_LE(Diff(At(w.Draw(), Screen({-2, 0.6f, -3})), magenta), 6);
+  arm->GetTransform().SetLocalPosition({3, 0, 0});
+  auto img = w.Draw();
+  EXPECT_LE(Diff(At(img, Screen({1, 0.6f, -3})), magenta), 6) << "the part went with its bone";
+  EXPECT_LE(Diff(At(img, Screen({-2, 0.6f, -3})), ToRgb(kFloor)), 6);
+  DestroyImmediate(arm);
+  EXPECT_LE(Diff(At(w.Draw(), Screen({-2, 0.6f, -3})), magenta), 6) << "without its bone it follows the model";
 }
 
 TEST_F(SceneDraw, AnActorHiddenByAWallShowsItsSeeThroughColourAndOneInSightItsOwn) {
