@@ -1,11 +1,37 @@
+#include <SDL.h>
 #include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "game/app/CheckContent.h"
 #include "game/app/GameApp.h"
 #include "game/data/CheckConfig.h"
+
+namespace {
+
+// The content folder when none is named: ./content, else the one beside the build folder the executable sits in,
+// else the source tree it was built from, so a desktop build starts from any working directory.
+std::string FindContentDir(const std::string& given) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(given, ec)) return given;
+  if (char* base = SDL_GetBasePath()) {
+    fs::path exe(base);
+    SDL_free(base);
+    for (const fs::path& candidate : {exe / "content", exe / ".." / "content"}) {
+      if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+    }
+  }
+#ifdef TOLVEK_BUILT_CONTENT_DIR
+  if (fs::is_directory(TOLVEK_BUILT_CONTENT_DIR, ec)) return TOLVEK_BUILT_CONTENT_DIR;
+#endif
+  return given;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   tolvek::GameOptions options;
@@ -16,7 +42,8 @@ int main(int argc, char** argv) {
   app.add_option("--dt", options.frameDt, "Real frame time in seconds for headless frames")
       ->check(CLI::Range(0.0001f, 1.f));
   app.add_option("--data-dir", options.dataDir, "Persistent data folder (saves, log)");
-  app.add_option("--content-dir", options.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+  auto* contentOption =
+      app.add_option("--content-dir", options.contentDir, "Content folder")->check(CLI::ExistingDirectory);
   app.add_option("--ad-game-id", options.adGameId, "Game identifier of the advertising service");
   std::string window;
   app.add_option("--window", window, "Window size WxH (default 540x960)");
@@ -26,13 +53,15 @@ int main(int argc, char** argv) {
   auto* checkConfig = app.add_subcommand("check-config", "Load the configuration and print every table's row count");
   std::string configFile = tolvek::kDefaultConfigFile;
   checkConfig->add_option("file", configFile, "Configuration document");
-  auto* checkContent =
-      app.add_subcommand("check-content", "Check that every sub-level's map and style scene load and agree with the "
+  auto* checkContent = app.add_subcommand("check-content",
+                                          "Check that every sub-level's map and style scene load and agree with the "
                                           "configuration");
   std::string contentDir = "content";
-  checkContent->add_option("dir", contentDir, "Content folder")->check(CLI::ExistingDirectory);
+  auto* checkContentDir = checkContent->add_option("dir", contentDir, "Content folder")->check(CLI::ExistingDirectory);
   CLI11_PARSE(app, argc, argv);
 
+  if (contentOption->count() == 0) options.contentDir = FindContentDir(options.contentDir);
+  if (checkContentDir->count() == 0) contentDir = FindContentDir(contentDir);
   if (*checkConfig) return tolvek::RunCheckConfig(configFile);
   if (*checkContent) return tolvek::RunCheckContent(contentDir);
 

@@ -472,6 +472,8 @@ int main(int argc, char** argv) {
   sprites["ui_round"] = [] { return Plain(64, Box({0.5, 0.5}, {0.48, 0.48}, 0.2), kWhite); };
   sprites["ui_circle"] = [] { return Plain(128, Circle({0.5, 0.5}, 0.48), kWhite); };
   sprites["ui_ring"] = [] { return Plain(128, Ring({0.5, 0.5}, 0.44, 0.06), kWhite); };
+  // The iris opening: opaque everywhere but a round hole, so the overlay around it can close to a point.
+  sprites["ui_iris"] = [] { return Plain(256, Subtract(Box({0.5, 0.5}, {0.6, 0.6}, 0), Circle({0.5, 0.5}, 0.46)), kWhite); };
   sprites["ui_glow"] = [] {
     Image img(128);
     img.Glow({0.5, 0.5}, 0.5, kWhite);

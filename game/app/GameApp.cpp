@@ -6,31 +6,35 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/ads/AdOverlay.h"
 #include "engine/ads/SimulatedAdService.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioAssetKind.h"
 #include "engine/audio/MixerAudioService.h"
 #include "engine/audio/SilentAudioService.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/KeyboardStick.h"
 #include "engine/platform/WindowedLoop.h"
 #include "engine/render/model/RenderComponents.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SpriteAssets.h"
 #include "engine/ui/UiComponents.h"
 #include "game/core/CoreComponents.h"
+#include "game/core/Main.h"
+#include "game/core/StartupHooks.h"
 #include "game/data/DataCtl.h"
 #include "game/level/GameLayers.h"
+#include "game/level/GameTransition.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/LevelManager.h"
-#include "game/core/StartupHooks.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/core/SceneManager.h"
 
 namespace tolvek {
 
@@ -82,9 +86,18 @@ void GameApp::AddServices() {
     if (!_options.headless) engine::Log::Info("no sound device (" + audioError + "); playing without sound");
     e.AddSystem<engine::SilentAudioService>();
   }
+  // Headless too: the game's joystick reads the keyboard stick wherever it runs.
+  e.AddSystem<engine::KeyboardStick>();
   auto& ads = e.AddSystem<engine::SimulatedAdService>();
+  if (!_options.headless) ads.SetOverlayFactory(engine::AdOverlay::Factory());
   ads.Initialize(_options.adGameId, true);
-  StartupHooks::Instance().SetCurrentSubLevel([] { return LevelManager::Instance().CurrentSubLevelScenes(); });
+
+  auto& hooks = StartupHooks::Instance();
+  hooks.SetCurrentSubLevel([] { return LevelManager::Instance().CurrentSubLevelScenes(); });
+  hooks.SetAction(StartupStep::ShowTransition, [](Main& main) {
+    engine::GameObject* overlay = main.UITransition.Get();
+    if (auto* transition = overlay ? overlay->GetComponent<GameTransition>() : nullptr) transition->Show();
+  });
 }
 
 bool GameApp::Init() {

@@ -1,6 +1,7 @@
 #include "game/level/LevelComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/level/GameIrisCover.h"
 #include "game/level/GameTimeMaster.h"
 #include "game/level/GameTransition.h"
 
@@ -12,6 +13,9 @@ void RegisterLevelComponents() {
       .Field("_mask", &GameTransition::_mask)
       .Field("_maxScale", &GameTransition::_maxScale);
   registry.Register<GameTimeMaster>("GameTimeMaster");
+  registry.Register<GameIrisCover>("GameIrisCover")
+      .Field("_mask", &GameIrisCover::_mask)
+      .Field("_color", &GameIrisCover::_color);
 }
 
 const std::vector<std::string>& PendingComponentNames() {
