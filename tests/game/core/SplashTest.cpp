@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SpriteAssets.h"
 #include "engine/ui/UiComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/Main.h"
@@ -46,6 +47,8 @@ class SplashTest : public ::testing::Test {
     SceneMaster::Instance().Forget();
     eng = std::make_unique<engine::Engine>(engine::EngineConfig{
         .seed = 1, .contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content", .dataDir = data.Path()});
+    // The main scene's images name sprites of the "ui" list, as the app's asset kinds read them.
+    engine::ui::RegisterSpriteAssetKinds(eng->Assets());
     StandInForOthers(eng->Assets(), "Splash");
     StandInForOthers(eng->Assets(), "Main");
   }
