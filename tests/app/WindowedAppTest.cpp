@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/RgbaImage.h"
+
+namespace fs = std::filesystem;
+
+// The real game in a window (the tests run under a virtual display): the picture it draws after the start-up.
+TEST(WindowedApp, TheFirstMapIsDrawnWithItsFloorAndTheHudsChineseText) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the README's test command runs this under xvfb-run";
+  fs::path dir = fs::temp_directory_path() / "tolvek-windowed-app";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path shot = dir / "shot.png";
+  const std::string cmd = std::string(TOLVEK_BINARY) + " --content-dir " + TOLVEK_SOURCE_DIR + "/content --data-dir " +
+                          (dir / "data").string() + " --frames 300 --screenshot " + shot.string() + " > " +
+                          (dir / "out.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(shot, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto img = engine::gl::RgbaImage::FromPng(bytes, shot.string(), &error);
+  ASSERT_TRUE(img) << error;
+  ASSERT_EQ(img->Width, 540);
+  ASSERT_EQ(img->Height, 960);
+
+  // The rows are stored top first. The camera looks at the player's start: the middle is the map's green floor.
+  int green = 0, middle = 0;
+  std::set<uint32_t> colours;
+  for (int y = 380; y < 580; ++y) {
+    for (int x = 170; x < 370; ++x) {
+      const uint8_t* p = img->At(x, y);
+      ++middle;
+      green += p[1] > p[0] + 20 && p[1] > p[2] + 20;
+      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+  }
+  EXPECT_GT(green, middle / 3) << "the floor where the camera looks";
+  EXPECT_GT(colours.size(), 20u) << "a lit scene, not a flat fill";
+  // The level name is white text in the top bar, centred.
+  int white = 0;
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 200; x < 340; ++x) {
+      const uint8_t* p = img->At(x, y);
+      white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  }
+  EXPECT_GT(white, 60) << "the HUD's level name";
+  fs::remove_all(dir);
+}
