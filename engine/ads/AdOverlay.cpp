@@ -82,6 +82,12 @@ void AdOverlay::Update() {
   }
 }
 
+void AdOverlay::OnDestroy() {
+  if (_ended || !_service) return;
+  _ended = true;
+  _service->CompleteShow(AdShowResult::Failed);
+}
+
 void AdOverlay::End(AdShowResult result) {
   if (_ended) return;
   _ended = true;

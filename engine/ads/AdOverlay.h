@@ -30,6 +30,9 @@ class AdOverlay : public Component {
   ui::Button* CloseButton() const { return _close; }
 
   void Update() override;
+  // Taken away before the viewer chose (a quit, a stray Destroy): the advert ends as failed, or the service would
+  // wait for it for ever and never offer another.
+  void OnDestroy() override;
 
  private:
   void End(AdShowResult result);

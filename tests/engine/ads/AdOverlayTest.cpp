@@ -92,5 +92,17 @@ TEST_F(AdOverlayTest, CloseAppearsAfterTheCountdownOfRealTimeAndFinishesTheAdver
   EXPECT_EQ(pad->presses, 0);
 }
 
+TEST_F(AdOverlayTest, AnOverlayTakenAwayUnansweredFailsTheAdvertAndLetsTheNextOneLoad) {
+  Destroy(&overlay->GetGameObject());
+  engine.Frame();
+  engine.Frame();
+  EXPECT_EQ(ads.Showing(), "");
+  EXPECT_EQ(outcomes.log,
+            (std::vector<std::string>{"start AD_BOOST_SKILL", "error advert service: \"AD_BOOST_SKILL\" failed to play",
+                                      "AD_BOOST_SKILL failed"}));
+  for (int i = 0; i < 3; ++i) engine.Frame();
+  EXPECT_TRUE(ads.IsReady("AD_BOOST_SKILL"));
+}
+
 }  // namespace
 }  // namespace engine
