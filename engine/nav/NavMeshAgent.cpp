@@ -22,6 +22,10 @@ constexpr float kCornerRadius = 0.1f;
 constexpr float kMaxSubStep = 0.25f;
 // Velocities pointing within about a degree of the path's direction follow the path.
 constexpr float kAlignedCos = 0.9998f;
+// Agents stop this far inside their stopping distance. Stopping exactly on it leaves the rest of the path a rounding
+// error either side of the distance, and an agent whose rest reads as just beyond it wants to move on but gets no
+// length to walk: it stands still forever while it still asks to move.
+constexpr float kArriveInside = 1e-3f;
 
 }  // namespace
 
@@ -95,9 +99,10 @@ struct NavMeshAgent::State {
     position = {p[0], p[1], p[2]};
   }
 
-  // Walks `distance` along the path, turning at its corners, never past its end or into the stopping distance.
+  // Walks `distance` along the path, turning at its corners, never past its end and no further into the stopping
+  // distance than kArriveInside.
   void FollowPath(float distance, float stoppingDistance) {
-    float budget = std::min(distance, std::max(0.f, Remaining() - stoppingDistance));
+    float budget = std::min(distance, std::max(0.f, Remaining() - stoppingDistance + kArriveInside));
     for (int i = 0; i < 64 && budget > 1e-5f; ++i) {
       float v[kMaxCorners * 3];
       int n = Corners(v);

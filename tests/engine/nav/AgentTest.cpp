@@ -84,6 +84,31 @@ TEST_F(NavTest, AgentStopsAtItsStoppingDistanceFacingItsWay) {
   EXPECT_NEAR(Vec3::Distance(agent->GetTransform().Forward(), {1, 0, 0}), 0.f, 1e-3f);
 }
 
+// The actors take an agent as arrived when it stands within its stopping distance of its destination; an agent
+// that halts a rounding error outside it would be taken as moving forever while it never moves again.
+TEST_F(NavTest, AnAgentThatStopsHasArrivedWhateverItsStoppingDistance) {
+  WallAcross(16.f);
+  engine.Frame();
+  float x = 2.f;
+  for (float stopping : {0.f, 0.1f, 0.3f, 0.5f, 1.f, 2.f}) {
+    for (bool imposed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "stopping distance " << stopping << (imposed ? ", game speed" : ""));
+      x += 0.7f;
+      auto* agent = Agent({x, 0, 5});
+      agent->StoppingDistance = stopping;
+      if (imposed) agent->GetGameObject().AddComponent<SpeedOverride>()->agent = agent;
+      engine.Frame();
+      ASSERT_TRUE(agent->SetDestination({x, 0, 25}));
+      RunUntilStill(agent, 1500);
+      EXPECT_LE(Vec3::Distance(agent->GetTransform().Position(), agent->Destination()), stopping);
+      EXPECT_EQ(agent->DesiredVelocity(), Vec3{});
+      engine.Frame();
+      EXPECT_EQ(agent->Velocity(), Vec3{});
+      agent->GetGameObject().SetActive(false);
+    }
+  }
+}
+
 TEST_F(NavTest, UnreachableDestinationStopsAtTheNearestReachablePoint) {
   WallAcross(20.f);
   auto* agent = Agent({5, 0, 5});
