@@ -265,15 +265,15 @@ Buffer Music(const std::vector<int>& melody, const std::vector<int>& bass, doubl
 
 Buffer NormalMusic() {
   // Pentatonic, calm, 16 beats at 90 per minute, twice.
-  std::vector<int> m = {3, 5, 8, 10, 8, 5, 3, 99, 0, 3, 5, 8, 5, 3, 0, 99,
+  std::vector<int> m = {3, 5, 8, 10, 8,  5, 3, 99, 0, 3, 5, 8, 5,  3, 0, 99,
                         3, 5, 8, 12, 10, 8, 5, 99, 8, 5, 3, 0, -2, 0, 3, 99};
   std::vector<int> bass = {-21, -16, -19, -14, -21, -16, -14, -21};
   return Music(m, bass, 60.0 / 90.0 / 2.0 * 2.0, false, 0);
 }
 
 Buffer BossMusic() {
-  std::vector<int> m = {0, 3, 7, 3, 8, 7, 3, 0, 0, 3, 7, 10, 8, 7, 3, 2,
-                        0, 3, 7, 3, 8, 7, 3, 0, -2, 2, 5, 2, 3, 2, -2, -5};
+  std::vector<int> m = {0, 3, 7, 3, 8, 7, 3, 0, 0,  3, 7, 10, 8, 7, 3,  2,
+                        0, 3, 7, 3, 8, 7, 3, 0, -2, 2, 5, 2,  3, 2, -2, -5};
   std::vector<int> bass = {-24, -24, -20, -20, -24, -24, -22, -26};
   return Music(m, bass, 60.0 / 140.0, true, 151);
 }
@@ -318,6 +318,7 @@ void WriteWav(const std::filesystem::path& path, Buffer b) {
   }
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  f.close();
   if (!f) {
     std::fprintf(stderr, "gen_audio: cannot write %s\n", path.string().c_str());
     std::exit(1);
@@ -343,13 +344,11 @@ int main(int argc, char** argv) {
     Buffer (*make)();
   };
   const Clip clips[] = {
-      {"beici", Backstab},        {"duyao", Poison},          {"fuji", Ambush},
-      {"leitingyiji", Lightning}, {"putonggongji", Attack},   {"yinshen", Sneak},
-      {"fenshen", Shadowstep},    {"gongjian", Arrow},        {"huoqiu", FireLaunch},
-      {"huoqiu_jizhong", FireHit}, {"tieqi", Clang},          {"jiaobu", Footstep},
-      {"fuhuo", Revive},          {"shengji", LevelUp},       {"xinyouxi", NewLevel},
-      {"youxijieshu", GameOver},  {"baoxiang", Chest},        {"putong", NormalMusic},
-      {"boss", BossMusic},
+      {"beici", Backstab},      {"duyao", Poison},           {"fuji", Ambush},        {"leitingyiji", Lightning},
+      {"putonggongji", Attack}, {"yinshen", Sneak},          {"fenshen", Shadowstep}, {"gongjian", Arrow},
+      {"huoqiu", FireLaunch},   {"huoqiu_jizhong", FireHit}, {"tieqi", Clang},        {"jiaobu", Footstep},
+      {"fuhuo", Revive},        {"shengji", LevelUp},        {"xinyouxi", NewLevel},  {"youxijieshu", GameOver},
+      {"baoxiang", Chest},      {"putong", NormalMusic},     {"boss", BossMusic},
   };
   std::string manifest = "[\n";
   bool first = true;
@@ -360,7 +359,13 @@ int main(int argc, char** argv) {
     first = false;
   }
   manifest += "\n]\n";
-  std::ofstream(out / "manifest.json", std::ios::binary) << manifest;
+  std::ofstream mf(out / "manifest.json", std::ios::binary);
+  mf << manifest;
+  mf.close();
+  if (!mf) {
+    std::fprintf(stderr, "gen_audio: cannot write %s\n", (out / "manifest.json").string().c_str());
+    return 1;
+  }
   std::printf("gen_audio: wrote %zu clips to %s\n", std::size(clips), out.string().c_str());
   return 0;
 }

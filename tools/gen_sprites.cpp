@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,12 +38,18 @@ Rgba Hsv(double h, double s, double v) {
   int i = static_cast<int>(h);
   double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   switch (i % 6) {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
+    case 0:
+      return {v, t, p};
+    case 1:
+      return {q, v, p};
+    case 2:
+      return {p, v, t};
+    case 3:
+      return {p, q, v};
+    case 4:
+      return {t, p, v};
+    default:
+      return {v, p, q};
   }
 }
 Rgba Shade(Rgba c, double k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -87,7 +94,7 @@ Sdf Polygon(std::vector<V2> v) {
       V2 e = v[j] - v[i], w = p - v[i];
       V2 b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.0, 1.0);
       d = std::min(d, Dot(b, b));
-      bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+      bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
       if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -198,14 +205,17 @@ void WritePng(const std::filesystem::path& path, const Image& img) {
   png_init_io(png, f);
   png_set_compression_level(png, 9);
   png_set_filter(png, 0, PNG_FILTER_PAETH);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(img.W()), static_cast<png_uint_32>(img.H()), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(img.W()), static_cast<png_uint_32>(img.H()), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<uint8_t> bytes = img.Bytes();
   for (int y = 0; y < img.H(); ++y) png_write_row(png, bytes.data() + static_cast<size_t>(y) * img.W() * 4);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+  if (std::fclose(f) != 0) {
+    std::fprintf(stderr, "gen_sprites: cannot write %s\n", path.string().c_str());
+    std::exit(1);
+  }
 }
 
 // ---- the sprites ----
@@ -302,8 +312,9 @@ Image Portrait(int n) {
   img.Fill(Circle({0.39, 0.51}, 0.035), kDark);
   img.Fill(Circle({0.61, 0.51}, 0.035), kDark);
   img.Fill(Box({0.5, 0.7}, {0.12, 0.025 + 0.01 * (n % 2)}, 0.02), Shade(kDark, 0.8));
-  if (n >= 10) img.Fill(Polygon({{0.3, 0.22}, {0.36, 0.1}, {0.43, 0.19}, {0.5, 0.07}, {0.57, 0.19}, {0.64, 0.1},
-                                 {0.7, 0.22}}), kGold);
+  if (n >= 10)
+    img.Fill(Polygon({{0.3, 0.22}, {0.36, 0.1}, {0.43, 0.19}, {0.5, 0.07}, {0.57, 0.19}, {0.64, 0.1}, {0.7, 0.22}}),
+             kGold);
   img.Number(n, 0.93, 0.8, 0.12, kWhite);
   return img;
 }
@@ -419,14 +430,30 @@ std::set<std::string> IconsNamedIn(const std::filesystem::path& config) {
     std::fprintf(stderr, "gen_sprites: %s: %s\n", config.string().c_str(), e.what());
     std::exit(1);
   }
+  // A name becomes a file name and a manifest key: anything beyond a plain word could write outside the output
+  // folder or break the manifest, so the run stops there.
+  auto plain = [](const std::string& name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+  };
   auto collect = [&](const char* table, std::initializer_list<const char*> fields) {
     if (!doc.contains(table) || !doc[table].is_array()) return;
+    size_t index = 0;
     for (const auto& row : doc[table]) {
       for (const char* field : fields) {
         if (row.contains(field) && row[field].is_string() && !row[field].get<std::string>().empty()) {
-          names.insert(row[field].get<std::string>());
+          const std::string name = row[field].get<std::string>();
+          if (!plain(name)) {
+            std::fprintf(stderr,
+                         "gen_sprites: %s: table \"%s\", row %zu, field \"%s\": sprite name \"%s\" may hold only "
+                         "letters, digits, '_' and '-'\n",
+                         config.string().c_str(), table, index, field, name.c_str());
+            std::exit(1);
+          }
+          names.insert(name);
         }
       }
+      ++index;
     }
   };
   collect("skill", {"icon", "smallIcon"});
@@ -473,7 +500,9 @@ int main(int argc, char** argv) {
   sprites["ui_circle"] = [] { return Plain(128, Circle({0.5, 0.5}, 0.48), kWhite); };
   sprites["ui_ring"] = [] { return Plain(128, Ring({0.5, 0.5}, 0.44, 0.06), kWhite); };
   // The iris opening: opaque everywhere but a round hole, so the overlay around it can close to a point.
-  sprites["ui_iris"] = [] { return Plain(256, Subtract(Box({0.5, 0.5}, {0.6, 0.6}, 0), Circle({0.5, 0.5}, 0.46)), kWhite); };
+  sprites["ui_iris"] = [] {
+    return Plain(256, Subtract(Box({0.5, 0.5}, {0.6, 0.6}, 0), Circle({0.5, 0.5}, 0.46)), kWhite);
+  };
   sprites["ui_glow"] = [] {
     Image img(128);
     img.Glow({0.5, 0.5}, 0.5, kWhite);
@@ -526,7 +555,13 @@ int main(int argc, char** argv) {
     first = false;
   }
   manifest += "\n]\n";
-  std::ofstream(out / "manifest.json", std::ios::binary) << manifest;
+  std::ofstream mf(out / "manifest.json", std::ios::binary);
+  mf << manifest;
+  mf.close();
+  if (!mf) {
+    std::fprintf(stderr, "gen_sprites: cannot write %s\n", (out / "manifest.json").string().c_str());
+    return 1;
+  }
   std::printf("gen_sprites: wrote %zu sprites to %s\n", sprites.size(), out.string().c_str());
   return 0;
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <unistd.h>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -24,10 +24,10 @@ std::string ReadAll(const fs::path& p) {
 const fs::path kShipped = fs::path(TOLVEK_SOURCE_DIR) / "content" / "audio";
 
 TEST(GeneratedClips, EveryClipTheGamePlaysShipsUnderTheAudioLabelAndDecodes) {
-  const std::set<std::string> names = {"beici",    "duyao",  "fuji",    "leitingyiji",    "putonggongji",
-                                       "yinshen",  "fenshen", "gongjian", "huoqiu",        "huoqiu_jizhong",
-                                       "tieqi",    "jiaobu", "fuhuo",   "shengji",        "xinyouxi",
-                                       "youxijieshu", "baoxiang", "putong", "boss"};
+  const std::set<std::string> names = {"beici",       "duyao",    "fuji",     "leitingyiji", "putonggongji",
+                                       "yinshen",     "fenshen",  "gongjian", "huoqiu",      "huoqiu_jizhong",
+                                       "tieqi",       "jiaobu",   "fuhuo",    "shengji",     "xinyouxi",
+                                       "youxijieshu", "baoxiang", "putong",   "boss"};
   auto manifest = nlohmann::json::parse(ReadAll(kShipped / "manifest.json"));
   std::set<std::string> listed;
   for (const auto& e : manifest) {
@@ -61,6 +61,15 @@ TEST(GeneratedClips, TheGeneratorReproducesTheShippedFilesByteForByte) {
         << entry.path().filename() << " differs from a fresh run; rerun gen_audio and commit its output";
   }
   EXPECT_EQ(files, static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())));
+  fs::remove_all(out);
+}
+
+TEST(GeneratedClips, AManifestThatCannotBeWrittenFailsTheRun) {
+  const fs::path out = fs::temp_directory_path() / ("tolvek_gen_audio_bad_" + std::to_string(::getpid()));
+  fs::remove_all(out);
+  fs::create_directories(out / "manifest.json");  // cannot be opened as a file
+  std::string cmd = std::string("\"") + TOLVEK_GEN_AUDIO + "\" --out \"" + out.string() + "\" > /dev/null 2>&1";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
   fs::remove_all(out);
 }
 

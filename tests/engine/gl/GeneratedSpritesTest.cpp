@@ -80,5 +80,29 @@ TEST(GeneratedSprites, TheGeneratorReproducesTheShippedFilesByteForByte) {
   fs::remove_all(out);
 }
 
+// Sprite names come from the tuning document and become file names and manifest keys.
+TEST(GeneratedSprites, ABadNameOrAnUnwritableManifestFailsTheRun) {
+  const fs::path dir = fs::temp_directory_path() / ("tolvek_gen_sprites_bad_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "out");
+  auto run = [&](const std::string& config) {
+    std::ofstream(dir / "c_base.json") << config;
+    std::string cmd = std::string("\"") + TOLVEK_GEN_SPRITES + "\" --config \"" + (dir / "c_base.json").string() +
+                      "\" --out \"" + (dir / "out").string() + "\" > /dev/null 2> \"" + (dir / "err.txt").string() +
+                      "\"";
+    return std::system(cmd.c_str());
+  };
+  EXPECT_NE(run(R"({"skill": [{"icon": "skill_1"}, {"icon": "../escaped"}]})"), 0);
+  EXPECT_FALSE(fs::exists(dir / "escaped.png")) << "a name wrote outside the output folder";
+  const std::string err = ReadAll(dir / "err.txt");
+  EXPECT_NE(err.find("c_base.json: table \"skill\", row 1, field \"icon\""), std::string::npos) << err;
+  EXPECT_NE(run(R"({"talent": [{"icon": "a\"b"}]})"), 0) << "a quote would break the manifest";
+
+  fs::remove_all(dir / "out");
+  fs::create_directories(dir / "out" / "manifest.json");  // cannot be opened as a file
+  EXPECT_NE(run("{}"), 0);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace engine::gl
