@@ -54,6 +54,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vec3 pos = Position();
   Quat rot = Rotation();
   Vec3 scale = LossyScale();
+  const bool wasActive = _owner.ActiveInHierarchy();
   GameObject* oldRootOwner = nullptr;
   if (_parent) {
     auto& siblings = _parent->_children;
@@ -71,6 +72,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto safeDiv = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : v; };
     _localScale = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
   }
+  // Moving under a parent of the other activity is a (de)activation of this subtree: without it, a pooled object
+  // parked under a hidden holder never wakes when moved out, and one moved under it keeps its tasks running.
+  if (_owner.ActiveInHierarchy() != wasActive) _owner.PropagateActive(!wasActive);
 }
 
 int Transform::SiblingIndex() const {

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/task/Task.h"
 
 using namespace engine;
 
@@ -109,6 +110,50 @@ TEST_F(LifecycleTest, DeactivationDisablesTheSubtreeAndInactiveObjectsDoNotWake)
   rec->SetEnabled(false);
   engine.Frame();
   EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, ReparentingAcrossActivityWakesOrSendsTheSubtreeToSleep) {
+  Engine engine;
+  GameObject* hidden = GameObject::Create("hidden");
+  hidden->SetActive(false);
+  GameObject* shown = GameObject::Create("shown");
+
+  // Built under a hidden holder, as a pool keeps its spares: asleep until moved out.
+  GameObject* spare = GameObject::Create("spare", &hidden->GetTransform());
+  AddRecorder(spare, "s");
+  GameObject* inner = GameObject::Create("inner", &spare->GetTransform());
+  AddRecorder(inner, "i");
+  engine.Frame();
+  EXPECT_TRUE(Take().empty());
+  spare->GetTransform().SetParent(&shown->GetTransform());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"s.Awake", "s.OnEnable", "i.Awake", "i.OnEnable"}));
+  engine.Frame();
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"s.Start", "i.Start", "s.Update", "i.Update", "s.LateUpdate", "i.LateUpdate"}));
+
+  // Parked again: disabled at once, and the tasks it runs end as on deactivation.
+  bool ranOn = false;
+  auto wait = [](bool& ran) -> Task {
+    co_await NextFrame{};
+    ran = true;
+  };
+  TaskHandle task = spare->GetComponent<Recorder>()->StartTask(wait(ranOn));
+  spare->GetTransform().SetParent(&hidden->GetTransform());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"s.OnDisable", "i.OnDisable"}));
+  EXPECT_FALSE(task.Running());
+  engine.Frame();
+  EXPECT_FALSE(ranOn);
+  EXPECT_TRUE(Take().empty());
+
+  // Between parents of the same activity, or for an object inactive itself, nothing changes.
+  GameObject* other = GameObject::Create("otherHidden");
+  other->SetActive(false);
+  spare->GetTransform().SetParent(&other->GetTransform());
+  inner->SetActive(false);
+  inner->GetTransform().SetParent(&shown->GetTransform());
+  EXPECT_TRUE(Take().empty());
+  spare->GetTransform().SetParent(nullptr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"s.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, WeakHandlesEmptyAfterEndOfFrameDestruction) {
