@@ -21,6 +21,12 @@ ObserverList* Find(GameEvent gameEvent) {
   return it == events.end() ? nullptr : &it->second;
 }
 
+// A registration left behind by a destroyed object is never the object asking now, even when the allocator has
+// given the new one the dead one's address.
+bool IsSame(const Observer& observer, const void* target) {
+  return observer.Target == target && observer.IsTargetAlive();
+}
+
 }  // namespace
 
 void EventManager::Add(GameEvent gameEvent, const void* target, Observer::CallbackFn callback, int32_t priority,
@@ -32,7 +38,7 @@ void EventManager::Remove(GameEvent gameEvent, const void* target) {
   ObserverList* list = Find(gameEvent);
   if (!list) return;
   for (auto it = list->begin(); it != list->end(); ++it) {
-    if ((*it)->Target == target) {
+    if (IsSame(**it, target)) {
       list->erase(it);
       return;
     }
@@ -59,7 +65,7 @@ size_t EventManager::CountFor(GameEvent gameEvent, const void* target) {
   ObserverList* list = Find(gameEvent);
   if (!list) return 0;
   size_t n = 0;
-  for (auto& o : *list) n += o->Target == target ? 1 : 0;
+  for (auto& o : *list) n += IsSame(*o, target) ? 1 : 0;
   return n;
 }
 

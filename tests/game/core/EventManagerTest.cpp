@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,41 @@ TEST_F(EventBusTest, DestroyedObjectKeepsItsPlaceButIsNotCalled) {
   EventManager::Notify(GameEvent::GameplayGoldChanged);
   EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
   EXPECT_EQ(EventManager::ListenerCount(GameEvent::GameplayGoldChanged), 2u);
+}
+
+// Always built in the same storage, as an allocator may hand a freed component's memory to the next one.
+class ReusedListener : public engine::Component {
+ public:
+  static void* operator new(size_t size) {
+    EXPECT_LE(size, sizeof(_slot));
+    return _slot;
+  }
+  static void operator delete(void*) {}
+
+ private:
+  alignas(std::max_align_t) static inline unsigned char _slot[512];
+};
+
+TEST_F(EventBusTest, ANewObjectAtADeadOnesAddressRemovesOnlyItsOwnRegistration) {
+  engine::Engine engine;
+  auto* dead = engine::GameObject::Create("dead")->AddComponent<ReusedListener>();
+  EventManager::AddListener(GameEvent::GameplayDashTime, dead, Record("dead"));
+  engine::Destroy(&dead->GetGameObject());  // without removing its registration
+  engine.Frame();
+
+  auto* alive = engine::GameObject::Create("alive")->AddComponent<ReusedListener>();
+  ASSERT_EQ(static_cast<void*>(alive), static_cast<void*>(dead));
+  EventManager::AddListener(GameEvent::GameplayDashTime, alive, Record("alive"));
+  EventManager::Notify(GameEvent::GameplayDashTime);
+  EXPECT_EQ(calls, (std::vector<std::string>{"alive"}));
+
+  EventManager::RemoveListener(GameEvent::GameplayDashTime, alive);
+  calls.clear();
+  EventManager::Notify(GameEvent::GameplayDashTime);
+  EXPECT_TRUE(calls.empty()) << "the live object's registration survived its removal";
+  EXPECT_EQ(EventManager::ListenerCount(GameEvent::GameplayDashTime, alive), 0u);
+  engine::Destroy(&alive->GetGameObject());
+  engine.Frame();
 }
 
 }  // namespace
