@@ -1,15 +1,25 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
 #include <vector>
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/model/RenderComponents.h"
+#include "game/app/GameApp.h"
+#include "game/level/GameLayers.h"
 
 namespace {
 
@@ -96,5 +106,53 @@ void BM_Frame20Agents(benchmark::State& state) {
   state.SetLabel("per frame");
 }
 BENCHMARK(BM_Frame20Agents)->Unit(benchmark::kMicrosecond);
+
+// The bake a shipped map costs when its scene loads: the map is loaded once as the game loads it, then its surface
+// is baked again and again from the colliders it holds.
+void BM_BakeShippedMap(benchmark::State& state, const std::string& key) {
+  tolvek::GameApp::RegisterAllComponents();
+  engine::Log::SetQuiet(true);
+  const std::string data =
+      (std::filesystem::temp_directory_path() / ("tolvek_bench_nav_" + std::to_string(::getpid()))).string();
+  engine::Engine e(engine::EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", data, 1.f / 60.f});
+  tolvek::GameLayers::Apply(e);
+  engine::RegisterRenderAssetKinds(e.Assets());
+  engine::RegisterAnimAssetKinds(e.Assets());
+  e.AddSystem<engine::NavMeshWorld>(e);
+  auto op = e.Scenes().LoadScene(key);
+  for (int i = 0; i < 10 && !op->IsDone(); ++i) e.Frame();
+  engine::Log::SetQuiet(false);
+  auto surfaces = e.FindObjectsOfType<engine::NavMeshSurface>();
+  if (!op->IsDone() || op->Failed() || surfaces.size() != 1) {
+    state.SkipWithError(("map \"" + key + "\" did not load with one NavMeshSurface").c_str());
+    return;
+  }
+  engine::NavMeshSurface& surface = *surfaces.front();
+  for (auto _ : state) {
+    if (!surface.Bake()) {
+      state.SkipWithError(surface.LastError().c_str());
+      break;
+    }
+  }
+  state.counters["polys"] = surface.PolygonCount();
+}
+
+// One benchmark per map scene of the content (map_<level>_<sub-level>; style scenes carry a suffix).
+const bool kShippedMapBakes = [] {
+  std::vector<std::string> keys;
+  std::error_code ec;
+  const std::regex mapKey("map_[0-9]+_[0-9]+");
+  for (const auto& f :
+       std::filesystem::directory_iterator(std::string(TOLVEK_SOURCE_DIR) + "/content/scenes/maps", ec)) {
+    std::string stem = f.path().stem().string();
+    if (f.path().extension() == ".json" && std::regex_match(stem, mapKey)) keys.push_back(stem);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (const std::string& key : keys) {
+    benchmark::RegisterBenchmark(("BM_BakeShippedMap/" + key).c_str(), BM_BakeShippedMap, key)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
