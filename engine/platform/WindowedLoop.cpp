@@ -47,6 +47,9 @@ void WindowedLoop::UpdateSizes() {
 }
 
 void WindowedLoop::SetPaused(bool paused) {
+  // A run that writes a picture is not being played: it must reach its last frame even when another window on a
+  // shared display takes the focus, or it would wait for ever.
+  if (paused && !_options.Screenshot.empty()) return;
   if (paused == _paused) return;
   _paused = paused;
   if (auto* audio = _engine.GetSystem<AudioService>()) audio->SetPaused(paused);

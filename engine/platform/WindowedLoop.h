@@ -24,7 +24,7 @@ class EventSystem;
 // The app loop in a window: SDL events in, Engine::Frame with the real frame time, the frame drawn and shown.
 // Losing focus (or going to the background, or being minimised) pauses it: no frames run and sound stops until
 // focus returns, and the time away never reaches the game as one long frame. Closing the window ends the game
-// through Engine::Quit. F11 toggles full screen.
+// through Engine::Quit. F11 toggles full screen. A run that writes a screenshot never pauses.
 //
 // The engine gets what the window needs as systems when it lacks them: the renderer, the UI event system and the
 // keyboard stick.

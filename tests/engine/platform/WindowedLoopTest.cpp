@@ -232,6 +232,34 @@ TEST_F(WindowedLoopTest, KeysSteerTheKeyboardStickAndF11TogglesFullScreen) {
   EXPECT_FALSE(w.loop->GetWindow().Fullscreen());
 }
 
+TEST(RunWindowed, AScreenshotRunKeepsGoingWithoutFocus) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
+  WindowOptions o;
+  o.Width = 180;
+  o.Height = 320;
+  o.Frames = 3;
+  o.FixedStep = true;
+  o.Screenshot = "unused.png";
+  Engine engine(EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", "data", 1.f / 60.f});
+  WindowedLoop loop(engine, o);
+  std::string error;
+  ASSERT_TRUE(loop.Open(&error)) << error;
+  ASSERT_TRUE(loop.Step());
+  SDL_Delay(100);  // the display's own focus events for the new window arrive first
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.windowID = SDL_GetWindowID(loop.GetWindow().Handle());
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  for (int i = 0; i < 6 && loop.Step(); ++i) {
+  }
+  EXPECT_FALSE(loop.Paused());
+  EXPECT_EQ(loop.FramesRun(), 3) << "the run reached its last frame";
+  loop.Finish();
+}
+
 TEST(RunWindowed, WritesTheLastFrameAsPngAndEnds) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
   WindowOptions o;
