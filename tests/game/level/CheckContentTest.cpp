@@ -36,9 +36,7 @@ TEST(CheckContentTest, TheShippedMapsAgreeWithTheShippedConfiguration) {
   EXPECT_GT(rows, 0);
   EXPECT_EQ(r.SubLevels, rows);
   EXPECT_EQ(r.ScenesLoaded, 2 * rows) << "a map and its style scene for every sub-level";
-  if (!r.NavChecked) {
-    EXPECT_FALSE(r.NavNote.empty()) << "a skipped navigation check must say why";
-  }
+  EXPECT_TRUE(r.NavChecked) << "every map's mesh must be baked and queried: " << r.NavNote;
 }
 
 // The shipped configuration with one hand-made map for sub-level 101, broken in the ways the check exists for.
@@ -101,7 +99,7 @@ TEST(CheckContentTest, NavigationNamesThePointOffTheMeshAndTheExitThatCannotBeRe
       {"name": "2", "position": [-2, 0, -2], "components": [{"type": "GameMonsterCtl"}]}]},
     {"name": "Portal", "position": [0, 0, 3], "components": [{"type": "GamePortal"}]}]})");
   ContentCheckResult r = CheckContent(content.Path());
-  if (!r.NavChecked && r.NavNote.find("raw") != std::string::npos) GTEST_SKIP() << r.NavNote;
+  EXPECT_TRUE(r.NavChecked) << r.NavNote;
   const auto& p = r.Problems;
   EXPECT_TRUE(Has(p, "scenes/map_1_1.json: object \"Monsters/1\"", "is not on the navigation mesh")) << Joined(p);
   EXPECT_FALSE(Has(p, "\"Monsters/2\"")) << Joined(p);
