@@ -134,7 +134,7 @@ Scene* GameObject::GetScene() const {
   return t->GetGameObject()._scene;
 }
 
-void GameObject::OnParentChanged(bool wasRoot) {
+void GameObject::OnParentChanged(bool wasRoot, Scene* formerScene) {
   if (wasRoot && _transform.Parent()) {
     if (_scene) {
       auto& roots = _scene->_roots;
@@ -142,7 +142,8 @@ void GameObject::OnParentChanged(bool wasRoot) {
     }
     _scene = nullptr;
   } else if (!wasRoot && !_transform.Parent()) {
-    Scene* scene = _engine.Scenes().GetActiveScene();
+    // Detaching is no move between scenes: a widget of the main scene must not die with the map that is active.
+    Scene* scene = formerScene ? formerScene : _engine.Scenes().GetActiveScene();
     _scene = scene;
     if (scene) scene->_roots.push_back(this);
   }

@@ -117,7 +117,8 @@ class GameObject : public Object {
       child->GetGameObject().template CollectInChildren<T>(out, includeInactive);
     }
   }
-  void OnParentChanged(bool wasRoot);
+  // `formerScene`: the scene of the old root, which an object that becomes a root stays in.
+  void OnParentChanged(bool wasRoot, Scene* formerScene);
   int RootIndex() const;
   // Runs the enable or disable hooks of this subtree after its effective activity changed.
   void PropagateActive(bool nowActive);

@@ -120,7 +120,10 @@ void SceneManager::RunLoad(Pending& p) {
 
 void SceneManager::DestroyScene(Scene* scene) {
   for (auto& l : _unloadingListeners) l(*scene);
-  for (GameObject* root : std::vector<GameObject*>(scene->_roots)) _engine.DestroyNow(root);
+  // Until none is left: a child detached by an OnDestroy becomes a root of this scene too.
+  while (!scene->_roots.empty()) {
+    for (GameObject* root : std::vector<GameObject*>(scene->_roots)) _engine.DestroyNow(root);
+  }
   scene->_loaded = false;
   auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == scene; });
   if (_active == scene) {
@@ -141,12 +144,15 @@ void SceneManager::DestroyScene(Scene* scene) {
 
 void SceneManager::Clear() {
   _pending.clear();
-  // Children detached while their parents go would otherwise become roots of an active scene already freed.
+  // Objects made by an OnDestroy during the clear would otherwise become roots of an active scene already freed.
   _active = nullptr;
   while (!_scenes.empty()) {
     Scene* s = _scenes.back().get();
     for (auto& l : _unloadingListeners) l(*s);
-    for (GameObject* root : std::vector<GameObject*>(s->_roots)) _engine.DestroyNow(root);
+    // Until none is left, as in DestroyScene: a child detached by an OnDestroy stays in this scene.
+    while (!s->_roots.empty()) {
+      for (GameObject* root : std::vector<GameObject*>(s->_roots)) _engine.DestroyNow(root);
+    }
     _scenes.pop_back();
   }
   _active = nullptr;

@@ -55,6 +55,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Quat rot = Rotation();
   Vec3 scale = LossyScale();
   const bool wasActive = _owner.ActiveInHierarchy();
+  Scene* formerScene = _owner.GetScene();
   GameObject* oldRootOwner = nullptr;
   if (_parent) {
     auto& siblings = _parent->_children;
@@ -64,7 +65,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   _parent = parent;
   if (parent) parent->_children.push_back(this);
-  _owner.OnParentChanged(oldRootOwner != nullptr);
+  _owner.OnParentChanged(oldRootOwner != nullptr, formerScene);
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);

@@ -252,6 +252,47 @@ TEST(SceneManagerTest, LoadsCompleteOnALaterFrameAndSingleLoadsReplaceButKeepKep
   EXPECT_EQ(built, (std::vector<std::string>{"one", "two", "three"}));
 }
 
+TEST(SceneManagerTest, DetachedObjectsStayInTheSceneOfTheirFormerRoot) {
+  Engine engine;
+  struct Detacher : Component {
+    void OnDestroy() override { GetTransform().GetChild(0)->SetParent(nullptr); }
+  };
+  engine.Scenes().SetSceneSource([&](const std::string& key, Scene&) {
+    GameObject* root = GameObject::Create(key + "_root");
+    GameObject::Create(key + "_child", &root->GetTransform());
+    root->AddComponent<Detacher>();
+    return std::string();
+  });
+  Scene* mainScene = engine.Scenes().GetActiveScene();
+  GameObject* ui = GameObject::Create("ui");
+  GameObject* bar = GameObject::Create("bar", &ui->GetTransform());
+  GameObject* kept = GameObject::Create("kept");
+  GameObject* keptChild = GameObject::Create("keptChild", &kept->GetTransform());
+  DontDestroyOnLoad(kept);
+
+  auto map = engine.Scenes().LoadSceneAsync("map", LoadSceneMode::Additive);
+  engine.Frame();
+  ASSERT_NE(map->GetScene(), nullptr);
+  engine.Scenes().SetActiveScene(map->GetScene());
+  bar->GetTransform().SetParent(nullptr);
+  keptChild->GetTransform().SetParent(nullptr);
+  EXPECT_EQ(bar->GetScene(), mainScene);
+  EXPECT_EQ(keptChild->GetScene(), engine.Scenes().KeptScene());
+
+  // The map's root detaches its child while the map goes: the child goes with the map all the same.
+  Weak<GameObject> mapChild(GameObject::Find("map_root/map_child"));
+  ASSERT_TRUE(mapChild);
+  Weak<GameObject> wbar(bar), wkeptChild(keptChild);
+  engine.Scenes().UnloadSceneAsync(map->GetScene());
+  engine.Frame();
+  EXPECT_FALSE(mapChild);
+  EXPECT_TRUE(wbar);
+  engine.Scenes().LoadScene("next");
+  engine.Frame();
+  EXPECT_FALSE(wbar);
+  EXPECT_TRUE(wkeptChild);
+}
+
 TEST(RandomTest, SameSeedSameSequence) {
   Random a(42), b(42), c(43);
   bool differs = false;
