@@ -19,9 +19,10 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   if (parent) {
     go->_transform.SetParent(parent, false);
   } else {
+    // No active scene only while the engine tears its scenes down; the object is then cleared with the loose ones.
     Scene* scene = e.Scenes().GetActiveScene();
     go->_scene = scene;
-    scene->_roots.push_back(go);
+    if (scene) scene->_roots.push_back(go);
   }
   return go;
 }

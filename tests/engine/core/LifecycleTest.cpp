@@ -293,6 +293,25 @@ TEST(SceneManagerTest, DetachedObjectsStayInTheSceneOfTheirFormerRoot) {
   EXPECT_TRUE(wkeptChild);
 }
 
+TEST(SceneManagerTest, ObjectsMadeByOnDestroyAtQuitAreClearedToo) {
+  struct Spawner : Component {
+    int* made = nullptr;
+    void OnDestroy() override {
+      ++*made;
+      GameObject::Create("leftover");
+    }
+  };
+  int made = 0;
+  {
+    Engine engine;
+    GameObject::Create("a")->AddComponent<Spawner>()->made = &made;
+    engine.Frame();
+    engine.Quit();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(engine.Objects().empty());
+  }
+}
+
 TEST(RandomTest, SameSeedSameSequence) {
   Random a(42), b(42), c(43);
   bool differs = false;
