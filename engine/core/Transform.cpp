@@ -9,19 +9,17 @@ namespace engine {
 
 Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
-void Transform::SetPosition(Vec3 world) {
-  _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-}
+void Transform::SetPosition(Vec3 world) { _localPosition = _parent ? _parent->InverseTransformPoint(world) : world; }
 
-Quat Transform::Rotation() const { return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation; }
+Quat Transform::Rotation() const {
+  return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation;
+}
 
 void Transform::SetRotation(Quat world) {
   _localRotation = (_parent ? _parent->Rotation().Inverse() * world : world).Normalized();
 }
 
-Vec3 Transform::LossyScale() const {
-  return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale;
-}
+Vec3 Transform::LossyScale() const { return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale; }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {
   Vec3 dir = target - Position();
