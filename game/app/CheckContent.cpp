@@ -176,6 +176,7 @@ class Checker {
     int players = 0;
     bool hasPortal = false;
     bool hasBoss = false;
+    int shrines = 0;
     std::map<int32_t, std::string> monsterIds;
     std::map<int32_t, std::string> chestIds;
 
@@ -253,6 +254,10 @@ class Checker {
           }
         }
       }
+      if (n.Component("GameSkillPoint")) {
+        ++shrines;
+        probes.push_back({n.path, "the skill shrine", n.position});
+      }
       if (n.Component("GameJumpPoint")) {
         if (const Node* p = resolve(n, n.Field("GameJumpPoint", "_jumpPoint"), "_jumpPoint")) {
           probes.push_back({n.path, "the landing point " + p->path, p->position});
@@ -276,6 +281,10 @@ class Checker {
       Problem(file, "", "a boss sub-level needs its boss, a monster named " + std::to_string(ConfigCtl::C_BOSS_ID));
     }
     if (!hasPortal && !hasBoss) Problem(file, "", "neither a portal nor a boss: the sub-level can never end");
+    // A Skill sub-level gives its skill choice through a shrine; without one the sub-level is an ordinary map.
+    if (conf.Type == LevelType::Skill && shrines == 0) {
+      Problem(file, "", "a Skill sub-level needs a skill shrine (an object with GameSkillPoint)");
+    }
   }
 
   // Bakes the map's mesh (when the scene load has not) and asks it for every placed point and for the way out.

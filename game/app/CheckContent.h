@@ -21,10 +21,10 @@ struct ContentCheckResult {
 
 // Proves the maps and the configuration agree, for every sub-level of the level table: both scenes exist and load;
 // every monster is named by a monster id of that map; every chest by a prop id with a reward; the map has one
-// gameplay controller, one player start and a way to end (a portal, or the boss on a boss sub-level); every
-// reference to a way point resolves; the style scene holds no gameplay; and, once navigation is built, the mesh
-// bakes, the player's start, every monster, patrol point, runaway point and the portal stand on it and the exit is
-// reachable from the start.
+// gameplay controller, one player start and a way to end (a portal, or the boss on a boss sub-level); a Skill
+// sub-level has a skill shrine; every reference to a way point resolves; the style scene holds no gameplay; and,
+// once navigation is built, the mesh bakes, the player's start, every monster, patrol point, runaway point, shrine
+// and the portal stand on it and the exit is reachable from the start.
 ContentCheckResult CheckContent(const std::string& contentDir);
 
 // `tolvek check-content [DIR]`: prints what was checked (and what is still raw) to `out`, every problem to `err`.

@@ -109,6 +109,45 @@ TEST(CheckContentTest, NavigationNamesThePointOffTheMeshAndTheExitThatCannotBeRe
       << Joined(p);
 }
 
+// Sub-level 102 is a Skill sub-level: its map must hold a shrine, and the shrine must stand where the player can
+// touch it.
+TEST(CheckContentTest, ASkillSubLevelNeedsAShrineOnTheMesh) {
+  struct Case {
+    const char* shrine;  // the shrine object, or empty
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", "a Skill sub-level needs a skill shrine"},
+      {R"(,{"name": "Shrine", "position": [3, 0, 3], "components": [{"type": "GameSkillPoint"}]})", nullptr},
+      {R"(,{"name": "Shrine", "position": [3, 3, 3], "components": [{"type": "GameSkillPoint"}]})",
+       "object \"Shrine\": the skill shrine at (3.00, 3.00, 3.00) is not on the navigation mesh"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shrine);
+    leveltest::QuietLog log;
+    leveltest::TempContent content("shrine");
+    content.Write("config/c_base.json", leveltest::ReadSourceFile("content/config/c_base.json"));
+    content.Write("config/manifest.json", R"([{"key": "c_base", "kind": "json", "path": "c_base.json"}])");
+    content.Write("scenes/manifest.json", R"([{"key": "map_1_2", "kind": "scene", "path": "map_1_2.json"}])");
+    content.Write("scenes/map_1_2.json", std::string(R"({"objects": [
+      {"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface"}], "children": [
+        {"name": "Floor", "components": [{"type": "BoxCollider", "fields": {"center": [0, -0.05, 0],
+                                                                              "size": [10, 0.1, 10]}}]}]},
+      {"name": "GameplayCtl", "components": [{"type": "GameplayCtl"}]},
+      {"name": "Player", "tag": "Player", "position": [-3, 0, -3], "components": [{"type": "GamePlayerCtl"}]},
+      {"name": "Portal", "position": [0, 0, 3], "components": [{"type": "GamePortal"}]})") +
+                                             c.shrine + "]}");
+    ContentCheckResult r = CheckContent(content.Path());
+    const std::string file = "scenes/map_1_2.json";
+    if (c.expected) {
+      EXPECT_TRUE(Has(r.Problems, file + ": ", c.expected)) << Joined(r.Problems);
+    } else {
+      EXPECT_FALSE(Has(r.Problems, file, "shrine")) << Joined(r.Problems);
+    }
+    EXPECT_FALSE(Has(r.Problems, file, "the portal")) << Joined(r.Problems);
+  }
+}
+
 TEST(CheckContentTest, AStyleSceneThatCarriesGameplayIsRejected) {
   leveltest::QuietLog log;
   leveltest::TempContent content("style");
