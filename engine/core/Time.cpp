@@ -1,5 +1,7 @@
 #include "engine/core/Time.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -22,7 +24,8 @@ double Time::RealNow() { return Engine::Current().GetTime().realTime; }
 
 void Time::SetTimeScale(float scale) {
   // The scaled frame time of the current frame stays as it was; the new scale applies from the next frame.
-  Engine::Current().GetTime().timeScale = scale < 0.f ? 0.f : scale;
+  // A scale that is not a number would make game time NaN for good: no timed wait, timer or tween would end again.
+  Engine::Current().GetTime().timeScale = std::isfinite(scale) && scale > 0.f ? scale : 0.f;
 }
 
 }  // namespace engine

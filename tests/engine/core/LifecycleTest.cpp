@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -342,4 +344,15 @@ TEST(TimeTest, ScaledAndRealTime) {
   EXPECT_NEAR(Time::RealNow(), 0.3, 1e-6);
   EXPECT_EQ(Time::FrameCount(), 3);
   EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
+
+  // Scales that are no speed at all stop game time instead of poisoning it.
+  for (float bad : {-1.f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    Time::SetTimeScale(bad);
+    engine.Frame(0.1f);
+    EXPECT_EQ(Time::TimeScale(), 0.f) << bad;
+    EXPECT_EQ(Time::DeltaTime(), 0.f) << bad;
+  }
+  Time::SetTimeScale(1.f);
+  engine.Frame(0.1f);
+  EXPECT_NEAR(Time::Now(), 0.23, 1e-6);
 }
