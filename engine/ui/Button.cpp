@@ -37,15 +37,16 @@ engine::Color Button::StateColor(State s) const {
 }
 
 void Button::ApplyTint(bool instant, float dt) {
-  if (TransitionMode != Transition::ColorTint || !TargetGraphic) return;
+  Graphic* target = TargetGraphic.Get();
+  if (TransitionMode != Transition::ColorTint || !target) return;
   engine::Color want = StateColor(CurrentState());
   if (instant || Colors.FadeDuration <= 0.f) {
-    TargetGraphic->Tint = want;
+    target->Tint = want;
     return;
   }
   // A fixed step per second toward the target: a full change takes FadeDuration.
   float step = dt / Colors.FadeDuration;
-  engine::Color& t = TargetGraphic->Tint;
+  engine::Color& t = target->Tint;
   t = {math::MoveTowards(t.r, want.r, step), math::MoveTowards(t.g, want.g, step), math::MoveTowards(t.b, want.b, step),
        math::MoveTowards(t.a, want.a, step)};
 }
@@ -60,7 +61,8 @@ void Button::Update() { ApplyTint(false, Time::UnscaledDeltaTime()); }
 void Button::OnDisable() {
   _hovering = 0;
   _pressing = 0;
-  if (TargetGraphic && TransitionMode == Transition::ColorTint) TargetGraphic->Tint = StateColor(State::Normal);
+  Graphic* target = TargetGraphic.Get();
+  if (target && TransitionMode == Transition::ColorTint) target->Tint = StateColor(State::Normal);
 }
 
 void Button::OnPointerEnter(PointerEventData&) { ++_hovering; }

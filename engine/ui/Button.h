@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/UiEvent.h"
 
@@ -34,8 +35,9 @@ class Button : public Component,
   bool Interactable = true;
   Transition TransitionMode = Transition::ColorTint;
   ColorBlock Colors;
-  // The graphic the tint goes on; the object's own graphic when not set.
-  Graphic* TargetGraphic = nullptr;
+  // The graphic the tint goes on; the object's own graphic when not set. Weak: it may sit on a child that a panel
+  // destroys while the button lives on.
+  Weak<Graphic> TargetGraphic;
   UiEvent OnClick;
 
   bool IsInteractable() const;

@@ -7,7 +7,7 @@
 namespace tolvek {
 
 engine::ui::Graphic* UIButtonEx::ImageOf(const engine::ui::Button& button) {
-  if (button.TargetGraphic) return button.TargetGraphic;
+  if (engine::ui::Graphic* target = button.TargetGraphic.Get()) return target;
   return button.GetComponent<engine::ui::Image>();
 }
 
