@@ -44,8 +44,9 @@ class ScrollListBase : public Component, public IBeginDragHandler, public IDragH
   Movement MovementType = Movement::Clamped;
   bool Draggable = true;
   bool UnscaledTime = false;  // scroll animations count real time instead of game time
-  // Parent of the cells, moved by scrolling; a child named "Content" is used (or made) when not set.
-  RectTransform* Content = nullptr;
+  // Parent of the cells, moved by scrolling; a child named "Content" is used (or made) when not set, or once the
+  // one it had is destroyed.
+  Weak<RectTransform> Content;
 
   void SetCellFactory(CellFactory factory) { _factory = std::move(factory); }
 

@@ -216,3 +216,16 @@ TEST(ScrollListVertical, EntriesRunFromTheTopDown) {
   EXPECT_NEAR(list->CellAt(1)->GetComponent<RectTransform>()->ScreenRect().Max().y, 1085.f - 115.f, 1e-3f);
   EXPECT_FLOAT_EQ(list->MaxScrollPosition(), 5.f + 4 * 100 + 3 * 10 - 250.f);
 }
+
+TEST_F(ScrollListFixture, AContentDestroyedFromOutsideIsRebuiltWithFreshCells) {
+  Weak<GameObject> oldContent(&list->Content->GetGameObject());
+  Destroy(oldContent.Get());
+  Frames(2);  // the list's Update lays out again after the content is gone
+  EXPECT_FALSE(oldContent);
+  ASSERT_TRUE(list->Content);
+  EXPECT_EQ(list->Content->GetTransform().Parent(), &list->GetTransform());
+  list->SetScrollPosition(100);
+  EXPECT_EQ(Visible(), (std::set<int>{1, 2, 3}));
+  for (ScrollCellBase* c : list->VisibleCells())
+    EXPECT_TRUE(c->GetTransform().IsChildOf(list->Content->GetTransform()));
+}
