@@ -22,7 +22,9 @@ class Asset {
   bool IsLoaded() const { return _loaded; }
   const std::string& Text() const { return _text; }
   // The parsed document of a JSON-based kind (json, template, scene, ...); null for other kinds.
-  const nlohmann::json& Json() const { return _json; }
+  const nlohmann::json& Json() const { return _json ? *_json : Null(); }
+  // The same document, shared: objects built from it keep it for making copies of themselves.
+  const std::shared_ptr<const nlohmann::json>& SharedJson() const { return _json; }
   template <class T>
   const T* Payload() const {
     return std::any_cast<T>(&_payload);
@@ -33,7 +35,11 @@ class Asset {
   friend class AssetStore;
   bool _loaded = false;
   std::string _text;
-  nlohmann::json _json;
+  static const nlohmann::json& Null() {
+    static const nlohmann::json null;
+    return null;
+  }
+  std::shared_ptr<const nlohmann::json> _json;
   std::any _payload;
 };
 

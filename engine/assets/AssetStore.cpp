@@ -85,8 +85,7 @@ void AssetStore::Scan() {
         }
       }
       if (_byKey.count(a->key)) {
-        _manifestErrors.push_back(where + ": key \"" + a->key + "\" is already listed by " +
-                                  _byKey[a->key]->manifest);
+        _manifestErrors.push_back(where + ": key \"" + a->key + "\" is already listed by " + _byKey[a->key]->manifest);
         continue;
       }
       _byKey[a->key] = a.get();
@@ -115,7 +114,7 @@ std::string AssetStore::LoadNow(Asset& asset) {
   if (!text) return "asset \"" + asset.key + "\": cannot read " + asset.path;
   if (IsJsonKind(asset.kind)) {
     try {
-      asset._json = nlohmann::json::parse(*text);
+      asset._json = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
     } catch (const nlohmann::json::parse_error& e) {
       return asset.path + ": not valid JSON: " + e.what();
     }
@@ -223,8 +222,15 @@ GameObject* AssetStore::Instantiate(const std::string& key, Transform* parent) {
     return nullptr;
   }
   std::string error;
-  GameObject* go = ObjectLoader::BuildTemplate(a->Json(), a->path, parent, *this, error);
+  GameObject* go = ObjectLoader::BuildTemplate(a->SharedJson(), a->path, parent, *this, error);
   if (!go) Log::Error("Instantiate \"" + key + "\": " + error);
+  return go;
+}
+
+GameObject* AssetStore::Instantiate(const GameObject& original, Transform* parent) {
+  std::string error;
+  GameObject* go = ObjectLoader::CloneObject(original, parent, *this, error);
+  if (!go) Log::Error("Instantiate: " + error);
   return go;
 }
 
@@ -232,7 +238,7 @@ std::string AssetStore::BuildScene(const std::string& key, Scene&) {
   const Asset* a = Get(key);
   if (!a) return "no scene with key \"" + key + "\"";
   if (a->kind != "scene") return "asset \"" + key + "\" is a " + a->kind + ", not a scene";
-  return ObjectLoader::BuildScene(a->Json(), a->path, *this);
+  return ObjectLoader::BuildScene(a->SharedJson(), a->path, *this);
 }
 
 }  // namespace engine

@@ -46,6 +46,9 @@ class AssetStore {
   // Instantiates the template `key` under `parent` (or as a root of the active scene). Null (and a logged error)
   // when the key is unknown or the template is broken.
   GameObject* Instantiate(const std::string& key, Transform* parent = nullptr);
+  // A copy of a loaded object and its children under `parent` (see ObjectLoader::CloneObject). Null (and a logged
+  // error) for an object made in code.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
   // Reads a file below the content folder. Empty when it cannot be read.
   std::optional<std::string> ReadContentFile(const std::string& relativePath) const;

@@ -1,5 +1,6 @@
 #include "engine/assets/ObjectLoader.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 namespace {
@@ -22,11 +24,36 @@ struct BuildError {
 // resolved at the end.
 class Build {
  public:
+  // What the objects built through one context record as their source.
+  struct SourceInfo {
+    std::shared_ptr<const json> document;
+    bool fromTemplate = false;
+    std::shared_ptr<GameObject*> templateRoot;  // filled once the template's root exists
+    Weak<GameObject> fixedRoot;                 // a copy's objects keep their original's file space
+  };
+
   Build(AssetStore& store, Engine& engine) : _store(store), _engine(engine) {}
 
-  FieldContext& NewContext(std::string file, FieldContext::Resolver resolver) {
+  FieldContext& NewContext(std::string file, FieldContext::Resolver resolver, SourceInfo info) {
     _contexts.push_back(std::make_unique<FieldContext>(std::move(file), std::move(resolver)));
+    _infos[_contexts.back().get()] = std::move(info);
     return *_contexts.back();
+  }
+
+  // Gives every built object its source; an object made from a nested template takes the outer entry, which names
+  // the template and its overrides.
+  void RecordSources() {
+    for (const Built& b : _built) {
+      const SourceInfo& info = _infos.at(b.ctx);
+      auto src = std::make_shared<ObjectSource>();
+      src->document = info.document;
+      src->entry = b.entry;
+      src->file = b.ctx->File();
+      src->fromTemplate = info.fromTemplate;
+      if (info.templateRoot && *info.templateRoot) src->templateRoot = Weak<GameObject>(*info.templateRoot);
+      if (info.fixedRoot) src->templateRoot = info.fixedRoot;
+      b.object->SetSource(std::move(src));
+    }
   }
 
   GameObject* BuildObject(const json& j, Transform* parent, FieldContext& ctx, const std::string& path, int depth) {
@@ -48,6 +75,7 @@ class Build {
     }
     if (!parent) _roots.push_back(go);
     if (depth == 0 && !_top) _top = go;
+    if (_infos.at(&ctx).document) _built.push_back({go, &ctx, &j});
     ctx.SetObjectPath(here);
     ApplyObjectFields(j, *go, ctx, here);
     if (j.contains("children")) {
@@ -82,13 +110,16 @@ class Build {
     const json& doc = asset->Json();
     if (!doc.is_object() || !doc.contains("root")) Fail(outer, here, "template \"" + key + "\" has no \"root\"");
     auto rootHolder = std::make_shared<GameObject*>(nullptr);
-    FieldContext& inner = NewContext(asset->path, [rootHolder](const std::string& p) -> GameObject* {
-      GameObject* root = *rootHolder;
-      if (!root) return nullptr;
-      if (p.empty()) return root;
-      Transform* t = root->GetTransform().Find(p);
-      return t ? &t->GetGameObject() : nullptr;
-    });
+    FieldContext& inner = NewContext(
+        asset->path,
+        [rootHolder](const std::string& p) -> GameObject* {
+          GameObject* root = *rootHolder;
+          if (!root) return nullptr;
+          if (p.empty()) return root;
+          Transform* t = root->GetTransform().Find(p);
+          return t ? &t->GetGameObject() : nullptr;
+        },
+        SourceInfo{asset->SharedJson(), true, rootHolder, {}});
     // The nested template's own objects are not roots of the outer build.
     size_t rootsBefore = _roots.size();
     GameObject* go = BuildObject(doc["root"], parent, inner, "", depth + 1);
@@ -99,8 +130,8 @@ class Build {
   }
 
   void ApplyObjectFields(const json& j, GameObject& go, FieldContext& ctx, const std::string& here) {
-    static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "components", "children", "template"};
+    static const char* known[] = {"name",     "tag",   "layer",      "active",   "position",
+                                  "rotation", "scale", "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
@@ -176,37 +207,91 @@ class Build {
     }
   }
 
+  struct Built {
+    GameObject* object;
+    const FieldContext* ctx;
+    const json* entry;
+  };
+
   AssetStore& _store;
   [[maybe_unused]] Engine& _engine;
   std::vector<std::unique_ptr<FieldContext>> _contexts;
+  std::map<const FieldContext*, SourceInfo> _infos;
+  std::vector<Built> _built;
   std::vector<GameObject*> _roots;
   GameObject* _top = nullptr;
   int _templateDepth = 0;
 };
 
+// `p` as a path whose first part names one of `roots`.
+GameObject* FindInRoots(const std::vector<GameObject*>& roots, const std::string& p) {
+  size_t slash = p.find('/');
+  std::string first = p.substr(0, slash);
+  for (GameObject* root : roots) {
+    if (root->Name() != first) continue;
+    if (slash == std::string::npos) return root;
+    Transform* t = root->GetTransform().Find(p.substr(slash + 1));
+    if (t) return &t->GetGameObject();
+  }
+  return nullptr;
+}
+
+// The path of `object` below `ancestor` ("" for the ancestor itself); false when it is not below it.
+bool PathBelow(const GameObject* ancestor, const GameObject* object, std::string& path) {
+  std::vector<const std::string*> names;
+  for (const Transform* t = &object->GetTransform(); t; t = t->Parent()) {
+    if (&t->GetGameObject() == ancestor) {
+      path.clear();
+      for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + **it;
+      return true;
+    }
+    names.push_back(&t->GetGameObject().Name());
+  }
+  return false;
+}
+
+// What the copy takes over from its original as it is now: identity, activity and local pose, down the tree as far
+// as both trees still have the same shape.
+void CopyLiveState(const GameObject& from, GameObject& to) {
+  to.SetName(from.Name());
+  to.SetTag(from.Tag());
+  to.SetLayer(from.Layer());
+  Transform& t = to.GetTransform();
+  t.SetLocalPosition(from.GetTransform().LocalPosition());
+  t.SetLocalRotation(from.GetTransform().LocalRotation());
+  t.SetLocalScale(from.GetTransform().LocalScale());
+  to.SetActive(from.ActiveSelf());
+  const auto& a = from.GetTransform().Children();
+  const auto& b = to.GetTransform().Children();
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i]->GetGameObject().Name() == b[i]->GetGameObject().Name()) {
+      CopyLiveState(a[i]->GetGameObject(), b[i]->GetGameObject());
+    }
+  }
+}
+
 }  // namespace
 
 std::string ObjectLoader::BuildScene(const json& doc, const std::string& file, AssetStore& store) {
+  return BuildScene(std::make_shared<const json>(doc), file, store);
+}
+
+std::string ObjectLoader::BuildScene(const std::shared_ptr<const json>& shared, const std::string& file,
+                                     AssetStore& store) {
+  const json& doc = *shared;
   Engine& engine = Engine::Current();
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
     return file + ": a scene needs an \"objects\" array";
   }
   Build build(store, engine);
-  FieldContext& ctx = build.NewContext(file, [&build](const std::string& p) -> GameObject* {
-    size_t slash = p.find('/');
-    std::string first = p.substr(0, slash);
-    for (GameObject* root : build.Roots()) {
-      if (root->Name() != first) continue;
-      if (slash == std::string::npos) return root;
-      Transform* t = root->GetTransform().Find(p.substr(slash + 1));
-      if (t) return &t->GetGameObject();
-    }
-    return nullptr;
-  });
+  FieldContext& ctx = build.NewContext(
+      file, [&build](const std::string& p) { return FindInRoots(build.Roots(), p); },
+      Build::SourceInfo{shared, false, nullptr, {}});
   engine.BeginBuild();
   try {
     for (auto& o : doc["objects"]) build.BuildObject(o, nullptr, ctx, "", 0);
     build.ResolveAll();
+    build.RecordSources();
   } catch (const BuildError& e) {
     engine.EndBuild(nullptr);
     for (GameObject* root : build.Roots()) DestroyImmediate(root);
@@ -219,6 +304,12 @@ std::string ObjectLoader::BuildScene(const json& doc, const std::string& file, A
 
 GameObject* ObjectLoader::BuildTemplate(const json& doc, const std::string& file, Transform* parent, AssetStore& store,
                                         std::string& error) {
+  return BuildTemplate(std::make_shared<const json>(doc), file, parent, store, error);
+}
+
+GameObject* ObjectLoader::BuildTemplate(const std::shared_ptr<const json>& shared, const std::string& file,
+                                        Transform* parent, AssetStore& store, std::string& error) {
+  const json& doc = *shared;
   Engine& engine = Engine::Current();
   if (!doc.is_object() || !doc.contains("root")) {
     error = file + ": a template needs a \"root\" object";
@@ -226,19 +317,23 @@ GameObject* ObjectLoader::BuildTemplate(const json& doc, const std::string& file
   }
   Build build(store, engine);
   auto rootHolder = std::make_shared<GameObject*>(nullptr);
-  FieldContext& ctx = build.NewContext(file, [rootHolder](const std::string& p) -> GameObject* {
-    GameObject* root = *rootHolder;
-    if (!root) return nullptr;
-    if (p.empty()) return root;
-    Transform* t = root->GetTransform().Find(p);
-    return t ? &t->GetGameObject() : nullptr;
-  });
+  FieldContext& ctx = build.NewContext(
+      file,
+      [rootHolder](const std::string& p) -> GameObject* {
+        GameObject* root = *rootHolder;
+        if (!root) return nullptr;
+        if (p.empty()) return root;
+        Transform* t = root->GetTransform().Find(p);
+        return t ? &t->GetGameObject() : nullptr;
+      },
+      Build::SourceInfo{shared, true, rootHolder, {}});
   engine.BeginBuild();
   GameObject* root = nullptr;
   try {
     root = build.BuildObject(doc["root"], parent, ctx, "", 0);
     *rootHolder = root;
     build.ResolveAll();
+    build.RecordSources();
   } catch (const BuildError& e) {
     engine.EndBuild(nullptr);
     DestroyImmediate(build.Top());
@@ -247,6 +342,64 @@ GameObject* ObjectLoader::BuildTemplate(const json& doc, const std::string& file
   }
   engine.EndBuild(root);
   return root;
+}
+
+GameObject* ObjectLoader::CloneObject(const GameObject& original, Transform* parent, AssetStore& store,
+                                      std::string& error) {
+  const std::shared_ptr<const ObjectSource>& src = original.Source();
+  if (!src || !src->document || !src->entry) {
+    error = "\"" + original.Name() + "\" was made in code, not loaded from content; there is nothing to copy it from";
+    return nullptr;
+  }
+  Engine& engine = Engine::Current();
+  Build build(store, engine);
+  auto copyHolder = std::make_shared<GameObject*>(nullptr);
+  // Weak handles: a field resolved after the original went away must not reach freed objects.
+  GameObject& live = const_cast<GameObject&>(original);
+  Weak<GameObject> originalRef(&live);
+  Weak<GameObject> fileRoot = src->templateRoot;
+  Weak<GameObject> sceneAnchor(&live.GetTransform().Root()->GetGameObject());
+  const bool fromTemplate = src->fromTemplate;
+  // Paths are resolved in the original's file, then mapped into the copy when they land inside the original.
+  auto resolver = [=](const std::string& p) -> GameObject* {
+    GameObject* target = nullptr;
+    if (fromTemplate) {
+      GameObject* root = fileRoot.Get();
+      if (!root) return nullptr;
+      Transform* t = p.empty() ? &root->GetTransform() : root->GetTransform().Find(p);
+      target = t ? &t->GetGameObject() : nullptr;
+    } else {
+      GameObject* anchor = sceneAnchor.Get();
+      Scene* s = anchor ? anchor->GetScene() : nullptr;
+      target = s ? FindInRoots(s->Roots(), p) : nullptr;
+    }
+    GameObject* orig = originalRef.Get();
+    std::string below;
+    if (target && orig && *copyHolder && PathBelow(orig, target, below)) {
+      if (below.empty()) return *copyHolder;
+      Transform* t = (*copyHolder)->GetTransform().Find(below);
+      return t ? &t->GetGameObject() : nullptr;
+    }
+    return target;
+  };
+  FieldContext& ctx =
+      build.NewContext(src->file, resolver, Build::SourceInfo{src->document, fromTemplate, nullptr, fileRoot});
+  engine.BeginBuild();
+  GameObject* copy = nullptr;
+  try {
+    copy = build.BuildObject(*src->entry, parent, ctx, "", 0);
+    *copyHolder = copy;
+    build.ResolveAll();
+    build.RecordSources();
+  } catch (const BuildError& e) {
+    engine.EndBuild(nullptr);
+    DestroyImmediate(build.Top());
+    error = e.message;
+    return nullptr;
+  }
+  CopyLiveState(original, *copy);
+  engine.EndBuild(copy);
+  return copy;
 }
 
 }  // namespace engine

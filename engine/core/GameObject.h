@@ -15,6 +15,7 @@ namespace engine {
 class Engine;
 class Scene;
 class GameObject;
+struct ObjectSource;
 void DontDestroyOnLoad(GameObject* object);
 
 // A node of the scene graph. The engine owns every object; scenes list their roots. Create objects with
@@ -102,6 +103,10 @@ class GameObject : public Object {
   // and not being built.
   Component* Attach(std::unique_ptr<Component> component);
 
+  // The content entry this object was built from (null for objects made in code); copies are built from it.
+  const std::shared_ptr<const ObjectSource>& Source() const { return _source; }
+  void SetSource(std::shared_ptr<const ObjectSource> source) { _source = std::move(source); }
+
  private:
   friend class Engine;
   friend class Transform;
@@ -132,6 +137,7 @@ class GameObject : public Object {
   Scene* _scene = nullptr;  // set on root objects only
   Transform _transform{*this};
   std::vector<std::unique_ptr<Component>> _components;
+  std::shared_ptr<const ObjectSource> _source;
 };
 
 template <class T>

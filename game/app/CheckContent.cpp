@@ -347,13 +347,8 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
   ContentCheckResult result;
   Checker check(result);
 
+  // The real code of every component the maps name, above all the navigation bake; stand-ins for the rest.
   GameApp::RegisterAllComponents();
-  // The engine services the maps are made of; the check needs their real code, above all the navigation bake.
-  engine::RegisterPhysicsComponents();
-  engine::RegisterNavComponents();
-  engine::RegisterRenderComponents();
-  RegisterLevelComponents();
-  RegisterPendingComponents();
 
   const bool hadEngine = engine::Engine::HasCurrent();
   if (hadEngine) {
@@ -365,8 +360,7 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
       (std::filesystem::temp_directory_path() / ("tolvek_check_" + std::to_string(::getpid()))).string();
   auto engine = std::make_unique<engine::Engine>(engine::EngineConfig{1, contentDir, dataDir, 1.f / 60.f});
   GameLayers::Apply(*engine);
-  engine::RegisterRenderAssetKinds(engine->Assets());
-  engine::RegisterAnimAssetKinds(engine->Assets());
+  GameApp::RegisterAssetKinds(engine->Assets());
   engine->AddSystem<engine::PhysicsWorld>(*engine);
   engine->AddSystem<engine::NavMeshWorld>(*engine);
   engine::AssetStore& assets = engine->Assets();

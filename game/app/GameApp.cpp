@@ -68,12 +68,16 @@ void GameApp::RegisterAllComponents() {
   RegisterLevelComponents();
 }
 
+void GameApp::RegisterAssetKinds(engine::AssetStore& store) {
+  engine::RegisterRenderAssetKinds(store);
+  engine::RegisterAnimAssetKinds(store);
+  engine::RegisterAudioAssetKind(store);
+  engine::ui::RegisterSpriteAssetKinds(store);
+}
+
 void GameApp::AddServices() {
   engine::Engine& e = *_engine;
-  engine::RegisterRenderAssetKinds(e.Assets());
-  engine::RegisterAnimAssetKinds(e.Assets());
-  engine::RegisterAudioAssetKind(e.Assets());
-  engine::ui::RegisterSpriteAssetKinds(e.Assets());
+  RegisterAssetKinds(e.Assets());
   GameLayers::Apply(e);
   e.AddSystem<engine::PhysicsWorld>(e);
   e.AddSystem<engine::NavMeshWorld>(e);
@@ -86,7 +90,7 @@ void GameApp::AddServices() {
     if (!_options.headless) engine::Log::Info("no sound device (" + audioError + "); playing without sound");
     e.AddSystem<engine::SilentAudioService>();
   }
-  // Headless too: the game's joystick reads the keyboard stick wherever it runs.
+  // Headless too, so the joystick finds a keyboard stick wherever the game runs.
   e.AddSystem<engine::KeyboardStick>();
   auto& ads = e.AddSystem<engine::SimulatedAdService>();
   if (!_options.headless) ads.SetOverlayFactory(engine::AdOverlay::Factory());

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+
+namespace engine {
+class AssetStore;
+}
 #include "game/app/GameOptions.h"
 
 namespace tolvek {
@@ -31,6 +35,8 @@ class GameApp {
   static std::string DefaultDataDir();
   // Registers the component types of every module (safe to call more than once).
   static void RegisterAllComponents();
+  // The asset kinds content files use beyond JSON, templates and scenes: materials, animators, audio, sprites.
+  static void RegisterAssetKinds(engine::AssetStore& store);
 
  private:
   // Asset kinds, named layers and the engine systems the game needs (collision, navigation, UI input, audio, ads).

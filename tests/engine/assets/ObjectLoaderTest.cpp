@@ -220,3 +220,51 @@ TEST_F(ObjectLoaderTest, ManifestProblemsAreReported) {
   EXPECT_NE(errors[1].find("must stay inside its folder"), std::string::npos);
   EXPECT_NE(errors[2].find("needs \"key\""), std::string::npos);
 }
+
+TEST_F(ObjectLoaderTest, CopiesOfLoadedObjectsPointInsideThemselvesAndTakeTheOriginalsCurrentPose) {
+  Engine engine(EngineConfig{1, content.Path(), "data", 1.f / 60});
+  engine.Scenes().LoadSceneAsync("level", LoadSceneMode::Single);
+  engine.Frame();
+  AssetStore& store = engine.Assets();
+
+  // A template instance: its Target is its own child, so the copy's must be the copy's child.
+  GameObject* enemy = store.Instantiate("p_enemy");
+  ASSERT_NE(enemy, nullptr);
+  Transform* eye = enemy->GetTransform().Find("Eye");
+  eye->SetLocalPosition({0, 3, 0});
+  enemy->GetTransform().SetLocalPosition({9, 0, 9});
+  enemy->GetComponent<Mover>()->Speed = 99.f;  // run-time state: not part of the copy
+  GameObject* copy = store.Instantiate(*enemy);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name(), "Enemy");
+  EXPECT_EQ(copy->GetTransform().LocalPosition(), (Vec3{9, 0, 9}));
+  Transform* copyEye = copy->GetTransform().Find("Eye");
+  ASSERT_NE(copyEye, nullptr);
+  EXPECT_EQ(copyEye->LocalPosition(), (Vec3{0, 3, 0}));
+  EXPECT_EQ(copy->GetComponent<Mover>()->Target, &copyEye->GetGameObject());
+  EXPECT_FLOAT_EQ(copy->GetComponent<Mover>()->Speed, 2.f);
+
+  // A scene object made from nested templates, copied under a parent: the outer entry's overrides hold.
+  GameObject* boss = GameObject::Find("Boss1");
+  GameObject* map = GameObject::Find("Map");
+  ASSERT_NE(boss, nullptr);
+  GameObject* bossCopy = store.Instantiate(*boss, &map->GetTransform());
+  ASSERT_NE(bossCopy, nullptr);
+  EXPECT_EQ(bossCopy->GetTransform().Parent(), &map->GetTransform());
+  EXPECT_EQ(bossCopy->GetComponent<Mover>()->Count, 7);
+  EXPECT_EQ(bossCopy->GetComponent<Mover>()->Target, &bossCopy->GetTransform().Find("Eye")->GetGameObject());
+
+  // References that leave the copied subtree keep their target; an inactive original gives an inactive copy.
+  GameObject* portal = GameObject::Find("Map/Portal");
+  ASSERT_EQ(portal, nullptr) << "inactive objects are not found";
+  Transform* portalT = map->GetTransform().Find("Portal");
+  GameObject* portalCopy = store.Instantiate(portalT->GetGameObject(), &map->GetTransform());
+  ASSERT_NE(portalCopy, nullptr);
+  EXPECT_FALSE(portalCopy->ActiveSelf());
+  EXPECT_EQ(portalCopy->GetComponent<Marker>()->Link, GameObject::Find("Player")->GetComponent<Mover>());
+
+  Log::SetQuiet(true);
+  GameObject* made = GameObject::Create("made in code");
+  EXPECT_EQ(store.Instantiate(*made), nullptr);
+  Log::SetQuiet(false);
+}
