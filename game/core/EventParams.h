@@ -21,6 +21,11 @@ class EventParams {
   template <class T, class D = std::decay_t<T>,
             std::enable_if_t<!std::is_same_v<D, EventParams> && !std::is_same_v<D, std::nullptr_t>, int> = 0>
   EventParams(T&& value) {
+    static_assert(
+        !(std::is_pointer_v<D> && std::is_base_of_v<engine::Object, std::remove_cv_t<std::remove_pointer_t<D>>> &&
+          std::is_const_v<std::remove_pointer_t<D>>),
+        "EventParams: send engine objects as non-const pointers; a const one would be boxed and "
+        "Object<T>() would read null");
     if constexpr (std::is_pointer_v<D> && std::is_base_of_v<engine::Object, std::remove_pointer_t<D>> &&
                   !std::is_const_v<std::remove_pointer_t<D>>) {
       _object = value;
