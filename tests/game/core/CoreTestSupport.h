@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace tolvek::testing {
 
@@ -35,27 +36,7 @@ class TempDir {
   std::filesystem::path _dir;
 };
 
-// Every line the engine logs while it lives, with its level ("I" or "E").
-class LogCapture {
- public:
-  LogCapture() {
-    engine::Log::SetQuiet(true);
-    engine::Log::SetSink([this](char level, std::string_view message) {
-      Lines.push_back(std::string(1, level) + " " + std::string(message));
-    });
-  }
-  ~LogCapture() {
-    engine::Log::SetSink(nullptr);
-    engine::Log::SetQuiet(false);
-  }
-  bool Contains(std::string_view text) const {
-    for (const std::string& line : Lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::vector<std::string> Lines;
-};
+using testsupport::LogCapture;
 
 // Steps `engine` until `done` holds; the number of frames it took, or -1 when `limit` frames were not enough.
 template <class F>

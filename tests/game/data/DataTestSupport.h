@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "game/data/DB.h"
 #include "game/data/SqlManager.h"
+#include "tests/support/LogCapture.h"
 
 namespace tolvek::test {
 
@@ -41,33 +42,7 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Collects what the store logs, and keeps provoked errors off the test output.
-class LogCapture {
- public:
-  LogCapture() {
-    engine::Log::SetQuiet(true);
-    engine::Log::SetSink([this](char level, std::string_view message) {
-      Lines.push_back(std::string(1, level) + " " + std::string(message));
-    });
-  }
-  ~LogCapture() {
-    engine::Log::SetSink(nullptr);
-    engine::Log::SetQuiet(false);
-  }
-  bool Contains(std::string_view text) const {
-    for (const std::string& line : Lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::string All() const {
-    std::string out;
-    for (const std::string& line : Lines) out += line + "\n";
-    return out;
-  }
-
-  std::vector<std::string> Lines;
-};
+using testsupport::LogCapture;
 
 // An engine whose data folder is a fresh temporary folder, and the save database opened in it. Start() opens
 // (or reopens, as a new app start does) the database and hands it to DB.
