@@ -10,16 +10,12 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "tests/support/GeneratedFolder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
 
 const fs::path kShipped = fs::path(TOLVEK_SOURCE_DIR) / "content" / "audio";
 
@@ -28,14 +24,14 @@ TEST(GeneratedClips, EveryClipTheGamePlaysShipsUnderTheAudioLabelAndDecodes) {
                                        "yinshen",     "fenshen",  "gongjian", "huoqiu",      "huoqiu_jizhong",
                                        "tieqi",       "jiaobu",   "fuhuo",    "shengji",     "xinyouxi",
                                        "youxijieshu", "baoxiang", "putong",   "boss"};
-  auto manifest = nlohmann::json::parse(ReadAll(kShipped / "manifest.json"));
+  auto manifest = nlohmann::json::parse(tolvek::testsupport::ReadFile(kShipped / "manifest.json"));
   std::set<std::string> listed;
   for (const auto& e : manifest) {
     std::string key = e.at("key");
     listed.insert(key);
     EXPECT_EQ(e.at("kind"), "audio") << key;
     EXPECT_EQ(e.at("labels"), nlohmann::json::array({"audio"})) << key;
-    std::string bytes = ReadAll(kShipped / e.at("path").get<std::string>());
+    std::string bytes = tolvek::testsupport::ReadFile(kShipped / e.at("path").get<std::string>());
     std::string error;
     auto clip = AudioClip::FromWav(key, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, key, &error);
     ASSERT_TRUE(clip) << error;
@@ -52,15 +48,7 @@ TEST(GeneratedClips, TheGeneratorReproducesTheShippedFilesByteForByte) {
   fs::remove_all(out);
   std::string cmd = std::string("\"") + TOLVEK_GEN_AUDIO + "\" --out \"" + out.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(kShipped)) {
-    ++files;
-    fs::path fresh = out / entry.path().filename();
-    ASSERT_TRUE(fs::exists(fresh)) << entry.path().filename() << " is shipped but no longer generated";
-    EXPECT_TRUE(ReadAll(fresh) == ReadAll(entry.path()))
-        << entry.path().filename() << " differs from a fresh run; rerun gen_audio and commit its output";
-  }
-  EXPECT_EQ(files, static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())));
+  tolvek::testsupport::ExpectSameFiles(kShipped, out, "gen_audio");
   fs::remove_all(out);
 }
 

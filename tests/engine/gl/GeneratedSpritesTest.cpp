@@ -10,16 +10,12 @@
 #include <string>
 
 #include "engine/render/gl/RgbaImage.h"
+#include "tests/support/GeneratedFolder.h"
 
 namespace engine::gl {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
 
 const fs::path kSource(TOLVEK_SOURCE_DIR);
 const fs::path kShipped = kSource / "content" / "sprites";
@@ -29,7 +25,7 @@ const fs::path kShipped = kSource / "content" / "sprites";
 TEST(GeneratedSprites, EverySpriteTheGameNamesShipsUnderTheUiLabel) {
   std::set<std::string> needed = {"youxi_75",  "youxi_79",  "youxi_80",      "youxi_85",     "youxi_92",
                                   "youxi_107", "youxi_108", "joystick_base", "joystick_knob"};
-  auto config = nlohmann::json::parse(ReadAll(kSource / "content" / "config" / "c_base.json"));
+  auto config = nlohmann::json::parse(tolvek::testsupport::ReadFile(kSource / "content" / "config" / "c_base.json"));
   auto collect = [&](const char* table, std::initializer_list<const char*> fields) {
     ASSERT_TRUE(config.contains(table)) << table;
     for (const auto& row : config[table]) {
@@ -43,14 +39,14 @@ TEST(GeneratedSprites, EverySpriteTheGameNamesShipsUnderTheUiLabel) {
   collect("xingxiang", {"icon"});
   ASSERT_GT(needed.size(), 20u);
 
-  auto manifest = nlohmann::json::parse(ReadAll(kShipped / "manifest.json"));
+  auto manifest = nlohmann::json::parse(tolvek::testsupport::ReadFile(kShipped / "manifest.json"));
   std::set<std::string> listed;
   for (const auto& e : manifest) {
     std::string key = e.at("key");
     listed.insert(key);
     EXPECT_EQ(e.at("kind"), "sprite") << key;
     EXPECT_EQ(e.at("labels"), nlohmann::json::array({"ui"})) << key;
-    std::string bytes = ReadAll(kShipped / e.at("path").get<std::string>());
+    std::string bytes = tolvek::testsupport::ReadFile(kShipped / e.at("path").get<std::string>());
     std::string error;
     auto img = RgbaImage::FromPng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, key, &error);
     ASSERT_TRUE(img) << error;
@@ -68,15 +64,7 @@ TEST(GeneratedSprites, TheGeneratorReproducesTheShippedFilesByteForByte) {
                     (kSource / "content" / "config" / "c_base.json").string() + "\" --out \"" + out.string() +
                     "\" > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(kShipped)) {
-    ++files;
-    fs::path fresh = out / entry.path().filename();
-    ASSERT_TRUE(fs::exists(fresh)) << entry.path().filename() << " is shipped but no longer generated";
-    EXPECT_TRUE(ReadAll(fresh) == ReadAll(entry.path()))
-        << entry.path().filename() << " differs from a fresh run; rerun gen_sprites and commit its output";
-  }
-  EXPECT_EQ(files, static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())));
+  tolvek::testsupport::ExpectSameFiles(kShipped, out, "gen_sprites");
   fs::remove_all(out);
 }
 
@@ -94,7 +82,7 @@ TEST(GeneratedSprites, ABadNameOrAnUnwritableManifestFailsTheRun) {
   };
   EXPECT_NE(run(R"({"skill": [{"icon": "skill_1"}, {"icon": "../escaped"}]})"), 0);
   EXPECT_FALSE(fs::exists(dir / "escaped.png")) << "a name wrote outside the output folder";
-  const std::string err = ReadAll(dir / "err.txt");
+  const std::string err = tolvek::testsupport::ReadFile(dir / "err.txt");
   EXPECT_NE(err.find("c_base.json: table \"skill\", row 1, field \"icon\""), std::string::npos) << err;
   EXPECT_NE(run(R"({"talent": [{"icon": "a\"b"}]})"), 0) << "a quote would break the manifest";
 
