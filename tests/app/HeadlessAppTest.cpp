@@ -61,6 +61,11 @@ TEST_F(HeadlessAppTest, SixHundredFramesRunAndExitZeroInAFreshDataFolder) {
   Outcome r = RunTolvek(Args("--frames 600"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("headless run: 600 frames"), std::string::npos) << r.output;
+  // The splash hands over to the main scene, whose load sequence enters the first sub-level of a new player.
+  for (const char* line : {"Main: load step 1/6", "Main: load step 6/6", "Main: entering map_1_1 style 1",
+                           "Main: load sequence done"}) {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  }
   EXPECT_TRUE(fs::exists(dir / "a" / "tolvek.log"));
 }
 
