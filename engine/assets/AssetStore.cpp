@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/detail/TakeDue.h"
 
 namespace engine {
 
@@ -188,15 +189,7 @@ std::shared_ptr<AssetOperation> AssetStore::LoadByLabel(const std::string& label
 }
 
 void AssetStore::Poll(int64_t frame) {
-  std::vector<Pending> ready;
-  for (auto it = _pending.begin(); it != _pending.end();) {
-    if (it->askedFrame < frame) {
-      ready.push_back(std::move(*it));
-      it = _pending.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::vector<Pending> ready = detail::TakeDue(_pending, frame);
   for (Pending& p : ready) {
     std::string error = p.error;
     for (Asset* a : p.assets) {

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/detail/TakeDue.h"
 
 namespace engine {
 
@@ -67,16 +68,7 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
 }
 
 void SceneManager::Poll(int64_t frame) {
-  // Only requests from earlier frames; requests made while these run wait for the next frame.
-  std::vector<Pending> ready;
-  for (auto it = _pending.begin(); it != _pending.end();) {
-    if (it->askedFrame < frame) {
-      ready.push_back(std::move(*it));
-      it = _pending.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::vector<Pending> ready = detail::TakeDue(_pending, frame);
   for (Pending& p : ready) {
     if (p.kind == Pending::Kind::Load) {
       RunLoad(p);
