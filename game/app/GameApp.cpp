@@ -27,6 +27,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SpriteAssets.h"
 #include "engine/ui/UiComponents.h"
+#include "game/actors/ActorComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/Main.h"
 #include "game/core/StartupHooks.h"
@@ -66,6 +67,7 @@ void GameApp::RegisterAllComponents() {
   RegisterPendingComponents();
   RegisterCoreComponents();
   RegisterLevelComponents();
+  RegisterActorComponents();
 }
 
 void GameApp::RegisterAssetKinds(engine::AssetStore& store) {

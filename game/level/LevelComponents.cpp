@@ -25,7 +25,7 @@ const std::vector<std::string>& PendingComponentNames() {
       "GameplayCtl", "GamePlayerCtl", "GameMonsterCtl", "GamePortal", "GameJumpPoint", "GameDynamicWall",
       "GameSkillPoint", "GameEnvBuff", "GameEnvChest", "GameEnvChestDisplay",
       // Named by the actor and prop model templates.
-      "GameActorDisplay", "GameMonsterDisplay", "GameActorAnimEvent", "FieldOfView", "GameArrowEmitter",
+      "GameMonsterDisplay", "FieldOfView", "GameArrowEmitter",
       "GameFireballEmitter", "GameCoin",
   };
   // clang-format on
