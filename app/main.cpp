@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "engine/ads/AdShowResult.h"
 #include "engine/core/Log.h"
 #include "game/app/CheckContent.h"
 #include "game/app/GameApp.h"
@@ -45,6 +47,13 @@ int main(int argc, char** argv) {
   auto* contentOption =
       app.add_option("--content-dir", options.contentDir, "Content folder")->check(CLI::ExistingDirectory);
   app.add_option("--ad-game-id", options.adGameId, "Game identifier of the advertising service");
+  app.add_flag("--debug-ads", options.debugAds,
+               "Development: adverts open a test page that ends them as watched or skipped");
+  std::vector<std::string> adOutcomes;
+  app.add_option("--ad-outcomes", adOutcomes,
+                 "Headless: how the next adverts end, in order (completed, skipped, failed); completed after that")
+      ->delimiter(',');
+  app.add_flag("--ad-never-ready", options.adNeverReady, "No advert ever becomes ready");
   std::string window;
   app.add_option("--window", window, "Window size WxH (default 540x960)");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG to this file and exit");
@@ -65,6 +74,14 @@ int main(int argc, char** argv) {
   if (*checkConfig) return tolvek::RunCheckConfig(configFile);
   if (*checkContent) return tolvek::RunCheckContent(contentDir);
 
+  for (const std::string& word : adOutcomes) {
+    std::optional<engine::AdShowResult> outcome = engine::ParseAdShowResult(word);
+    if (!outcome) {
+      std::fprintf(stderr, "--ad-outcomes: \"%s\" is not completed, skipped or failed\n", word.c_str());
+      return 2;
+    }
+    options.adOutcomes.push_back(*outcome);
+  }
   if (!window.empty()) {
     if (std::sscanf(window.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight) != 2 ||
         options.windowWidth < 64 || options.windowHeight < 64) {

@@ -14,6 +14,8 @@ class AdService {
 
   // Starts the service for the game identifier; `testMode` asks for test adverts only.
   virtual void Initialize(const std::string& gameId, bool testMode) = 0;
+  // Starts it with the game identifier alone: real adverts.
+  void Initialize(const std::string& gameId) { Initialize(gameId, false); }
   // Listeners are not owned; one that goes away before the service must remove itself.
   virtual void AddListener(AdListener* listener) = 0;
   virtual void RemoveListener(AdListener* listener) = 0;

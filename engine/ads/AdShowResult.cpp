@@ -21,6 +21,7 @@ const char* ToString(AdShowResult result) {
 std::optional<AdShowResult> ParseAdShowResult(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (lower == "completed") return AdShowResult::Finished;
   for (AdShowResult r : {AdShowResult::Failed, AdShowResult::Skipped, AdShowResult::Finished}) {
     if (lower == ToString(r)) return r;
   }

@@ -9,7 +9,8 @@ namespace engine {
 enum class AdShowResult { Failed, Skipped, Finished };
 
 const char* ToString(AdShowResult result);
-// "failed", "skipped" or "finished" (any case); nothing for other words. Scripts name outcomes this way.
+// "failed", "skipped" or "finished" ("completed" too; any case); nothing for other words. Scripts name outcomes
+// this way.
 std::optional<AdShowResult> ParseAdShowResult(std::string_view text);
 
 }  // namespace engine

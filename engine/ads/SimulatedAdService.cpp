@@ -81,7 +81,7 @@ void SimulatedAdService::OnStage(FrameStage stage) {
 }
 
 void SimulatedAdService::Tick() {
-  for (auto it = _loading.begin(); it != _loading.end();) {
+  for (auto it = _loading.begin(); it != _loading.end() && !_neverReady;) {
     if (--it->second > 0) {
       ++it;
       continue;

@@ -30,6 +30,7 @@ class SimulatedAdService : public AdService, public EngineSystem {
   SimulatedAdService() = default;
   explicit SimulatedAdService(Settings settings) : _settings(settings) {}
 
+  using AdService::Initialize;
   void Initialize(const std::string& gameId, bool testMode) override;
   void AddListener(AdListener* listener) override;
   void RemoveListener(AdListener* listener) override;
@@ -41,6 +42,8 @@ class SimulatedAdService : public AdService, public EngineSystem {
   void QueueResult(AdShowResult result) { _script.push_back(result); }
   // The next Load of any placement reports this error instead of becoming ready.
   void FailNextLoad(std::string message) { _loadFailures.push_back(std::move(message)); }
+  // While on, loads never finish: no placement becomes ready and no error says why (a device without a network).
+  void SetNeverReady(bool on) { _neverReady = on; }
   void SetOverlayFactory(OverlayFactory factory) { _overlay = std::move(factory); }
   // Ends the advert on show now (the overlay's buttons); ignored when none plays.
   void CompleteShow(AdShowResult result);
@@ -67,6 +70,7 @@ class SimulatedAdService : public AdService, public EngineSystem {
   Settings _settings;
   bool _initialized = false;
   bool _testMode = false;
+  bool _neverReady = false;
   std::string _gameId;
   std::vector<AdListener*> _listeners;
   std::map<std::string, int> _loading;  // placement → frames left

@@ -36,6 +36,11 @@
 #include "game/level/GameTransition.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/LevelManager.h"
+#include "game/presentation/GameAudioManager.h"
+#include "game/presentation/GameEffectManager.h"
+#include "game/presentation/PresentationComponents.h"
+#include "game/screens/AdComponents.h"
+#include "game/screens/AdManager.h"
 
 namespace tolvek {
 
@@ -68,6 +73,8 @@ void GameApp::RegisterAllComponents() {
   RegisterCoreComponents();
   RegisterLevelComponents();
   RegisterActorComponents();
+  RegisterPresentationComponents();
+  RegisterAdComponents();
 }
 
 void GameApp::RegisterAssetKinds(engine::AssetStore& store) {
@@ -96,10 +103,16 @@ void GameApp::AddServices() {
   e.AddSystem<engine::KeyboardStick>();
   auto& ads = e.AddSystem<engine::SimulatedAdService>();
   if (!_options.headless) ads.SetOverlayFactory(engine::AdOverlay::Factory());
-  ads.Initialize(_options.adGameId, true);
+  for (engine::AdShowResult outcome : _options.adOutcomes) ads.QueueResult(outcome);
+  ads.SetNeverReady(_options.adNeverReady);
+  AdManager::Instance().gameId = _options.adGameId;
+  AdManager::Instance().SetDebugAds(_options.debugAds);
 
   auto& hooks = StartupHooks::Instance();
   hooks.SetCurrentSubLevel([] { return LevelManager::Instance().CurrentSubLevelScenes(); });
+  hooks.SetAction(StartupStep::InitAds, [](Main&) { AdManager::Instance().Init(); });
+  hooks.SetTask(StartupStep::LoadEffects, [](Main&) { return GameEffectManager::Instance().Load(); });
+  hooks.SetTask(StartupStep::LoadAudio, [](Main&) { return GameAudioManager::Instance().Load(); });
   hooks.SetAction(StartupStep::ShowTransition, [](Main& main) {
     engine::GameObject* overlay = main.UITransition.Get();
     if (auto* transition = overlay ? overlay->GetComponent<GameTransition>() : nullptr) transition->Show();

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/ads/AdShowResult.h"
 
 namespace tolvek {
 
@@ -14,6 +17,9 @@ struct GameOptions {
   std::string dataDir;  // empty: the default persistent data folder
   std::string contentDir = "content";
   std::string adGameId = "0000000";
+  bool debugAds = false;                         // the development advert page instead of adverts
+  std::vector<engine::AdShowResult> adOutcomes;  // how the next adverts end when no overlay decides
+  bool adNeverReady = false;                     // no advert ever becomes ready
   int windowWidth = 540;
   int windowHeight = 960;
   std::string screenshot;

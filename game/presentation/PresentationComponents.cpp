@@ -1,0 +1,9 @@
+#include "game/presentation/PresentationComponents.h"
+
+#include "engine/assets/ComponentRegistry.h"
+
+namespace tolvek {
+
+void RegisterPresentationComponents() {}
+
+}  // namespace tolvek
