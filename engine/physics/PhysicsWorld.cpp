@@ -25,6 +25,20 @@ constexpr int kBruteForceRayBodies = 64;
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 
+// The broadphase tree corrupts memory on non-finite or vast boxes. Content is checked when it loads; a volume made
+// in code (or blown up by a scale) is held within this reach instead, so the world survives it.
+constexpr float kReach = 1.0e6f;
+detail::ShapePose Tame(detail::ShapePose p) {
+  auto tame = [](float& v, float lo) { v = std::isfinite(v) ? std::clamp(v, lo, kReach) : 0.f; };
+  for (float* v : {&p.position.x, &p.position.y, &p.position.z}) tame(*v, -kReach);
+  for (float* v : {&p.half.x, &p.half.y, &p.half.z}) tame(*v, 0.f);
+  if (!(std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z) &&
+        std::isfinite(p.rotation.w))) {
+    p.rotation = Quat::Identity();
+  }
+  return p;
+}
+
 bool LayerIn(const Collider& c, uint32_t mask) {
   int layer = c.GetGameObject().Layer();
   return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
@@ -127,7 +141,7 @@ struct PhysicsWorld::Impl {
   // Brings one body in line with its collider; true when it moved or changed.
   bool Sync(Body& b) {
     Collider& c = *b.collider;
-    detail::ShapePose pose = detail::PoseOf(c, c.WorldHalfExtents());
+    detail::ShapePose pose = Tame(detail::PoseOf(c, c.WorldHalfExtents()));
     bool trigger = c.IsTrigger;
     if (pose == b.pose && trigger == b.trigger && b.shape) return false;
     bool reshape = !b.shape || pose.kind != b.pose.kind || pose.axis != b.pose.axis || !(pose.half == b.pose.half);
