@@ -116,7 +116,8 @@ std::string AssetStore::LoadNow(Asset& asset) {
   if (IsJsonKind(asset.kind)) {
     try {
       asset._json = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // Syntax errors name their line and column; a number too large for a double only its text.
       return asset.path + ": not valid JSON: " + e.what();
     }
   }
@@ -228,10 +229,15 @@ GameObject* AssetStore::Instantiate(const GameObject& original, Transform* paren
 }
 
 std::string AssetStore::BuildScene(const std::string& key, Scene&) {
-  const Asset* a = Get(key);
-  if (!a) return "no scene with key \"" + key + "\"";
-  if (a->kind != "scene") return "asset \"" + key + "\" is a " + a->kind + ", not a scene";
-  return ObjectLoader::BuildScene(a->SharedJson(), a->path, *this);
+  Scan();
+  auto it = _byKey.find(key);
+  if (it == _byKey.end()) return "no scene with key \"" + key + "\"";
+  Asset& a = *it->second;
+  if (a.kind != "scene") return "asset \"" + key + "\" is a " + a.kind + ", not a scene";
+  // The scene load reports why the file did not load (unreadable, not JSON), not just that it is missing.
+  std::string err = LoadNow(a);
+  if (!err.empty()) return err;
+  return ObjectLoader::BuildScene(a.SharedJson(), a.path, *this);
 }
 
 }  // namespace engine

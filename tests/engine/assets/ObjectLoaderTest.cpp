@@ -190,6 +190,7 @@ TEST_F(ObjectLoaderTest, EveryMalformedEntryNamesItsPlaceAndLeavesNothingBehind)
       {R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "object \"A\": unknown key \"positon\""},
       {R"({"objects": [{"name": "A", "template": "p_missing"}]})", "unknown template \"p_missing\""},
       {R"({"objects": {"name": "A"}})", "a scene needs an \"objects\" array"},
+      {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "not valid JSON"},
   };
   for (const Case& c : cases) {
     content.Write("broken.json", c.doc);
