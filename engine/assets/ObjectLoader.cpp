@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ContentLimits.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -57,7 +58,8 @@ class Build {
   }
 
   GameObject* BuildObject(const json& j, Transform* parent, FieldContext& ctx, const std::string& path, int depth) {
-    if (depth > 64) Fail(ctx, path, "objects nested deeper than 64 levels");
+    if (depth > C_MAX_OBJECT_DEPTH)
+      Fail(ctx, path, "objects nested deeper than " + std::to_string(C_MAX_OBJECT_DEPTH) + " levels");
     if (!j.is_object()) Fail(ctx, path, "an object entry must be a JSON object");
     std::string name = "GameObject";
     if (j.contains("name")) {

@@ -15,6 +15,7 @@
 #include "engine/anim/AnimComponents.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ContentLimits.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -70,11 +71,26 @@ engine::Vec3 ReadVec(const json& j, const char* key, engine::Vec3 fallback) {
   return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-void Collect(const json& j, const Node* parent, std::vector<Node>& out) {
+// The objects of one document, flattened. `tooDeep` is the path of the first object found beyond the loader's nesting
+// limit (the walk stops there: a damaged file may nest far deeper than the stack allows).
+struct Flattened {
+  std::vector<Node> nodes;
+  std::optional<std::string> tooDeep;
+};
+
+// A number member of `j`, or `fallback` when it is absent or not a number: the fields of components whose code has
+// not landed load as written, unchecked.
+double NumberOr(const json& j, const char* key, double fallback) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+void Collect(const json& j, const Node* parent, int depth, Flattened& flat) {
   if (!j.is_object()) return;
+  std::vector<Node>& out = flat.nodes;
   Node n;
   n.doc = &j;
-  n.name = j.value("name", "GameObject");
+  n.name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
   n.path = parent ? parent->path + "/" + n.name : n.name;
   if (j.contains("tag") && j["tag"].is_string()) n.tag = j["tag"].get<std::string>();
   engine::Vec3 local = ReadVec(j, "position", {});
@@ -90,20 +106,29 @@ void Collect(const json& j, const Node* parent, std::vector<Node>& out) {
     n.rotation = localRot;
     n.scale = localScale;
   }
+  if (depth > engine::C_MAX_OBJECT_DEPTH) {
+    // Named as the loader names it: the path of the last object within the limit.
+    if (!flat.tooDeep) flat.tooDeep = parent ? parent->path : "";
+    return;
+  }
   out.push_back(n);
   // The vector may grow while the children are collected; keep the parent by value.
   const Node self = out.back();
   if (j.contains("children") && j["children"].is_array()) {
-    for (const json& child : j["children"]) Collect(child, &self, out);
+    for (const json& child : j["children"]) Collect(child, &self, depth + 1, flat);
   }
 }
 
-std::vector<Node> Flatten(const json& doc) {
-  std::vector<Node> out;
-  if (doc.is_object() && doc.contains("objects") && doc["objects"].is_array()) {
-    for (const json& o : doc["objects"]) Collect(o, nullptr, out);
+// A scene document {"objects": [...]}, or a template's {"root": {...}} seen as a scene of one root.
+Flattened Flatten(const json& doc) {
+  Flattened flat;
+  if (!doc.is_object()) return flat;
+  if (doc.contains("objects") && doc["objects"].is_array()) {
+    for (const json& o : doc["objects"]) Collect(o, nullptr, 0, flat);
+  } else if (doc.contains("root")) {
+    Collect(doc["root"], nullptr, 0, flat);
   }
-  return out;
+  return flat;
 }
 
 std::string Fmt(float v) {
@@ -167,7 +192,8 @@ class Checker {
   void CheckMap(const LevelConfig& conf, const engine::Asset& asset, std::vector<Probe>& probes,
                 std::optional<engine::Vec3>& start, std::optional<engine::Vec3>& goal, std::string& goalName) {
     const std::string& file = asset.path;
-    std::vector<Node> nodes = Flatten(asset.Json());
+    const Flattened flat = Flatten(asset.Json());
+    const std::vector<Node>& nodes = flat.nodes;
     std::map<std::string, const Node*> byPath;
     for (const Node& n : nodes) byPath.emplace(n.path, &n);
     const std::string mapName = "map " + std::to_string(conf.Id) + " (" + conf.MapAssetName + ")";
@@ -235,7 +261,7 @@ class Checker {
           for (size_t i = 0; i < steps->size(); ++i) {
             const json& step = (*steps)[i];
             // Only way-point steps walk somewhere; the other kinds carry an unused point record.
-            if (!step.is_object() || step.value("PartolType", -1) != 0) continue;
+            if (!step.is_object() || NumberOr(step, "PartolType", -1.0) != 0.0) continue;
             const json* point = step.contains("Point") && step["Point"].is_object() && step["Point"].contains("Point")
                                     ? &step["Point"]["Point"]
                                     : nullptr;
@@ -249,8 +275,8 @@ class Checker {
             std::string what = "runaway point " + std::to_string(i);
             const json* point = info.is_object() && info.contains("Point") ? &info["Point"] : nullptr;
             if (const Node* p = resolve(n, point, what)) probes.push_back({n.path, what + " " + p->path, p->position});
-            float percent = info.is_object() ? info.value("Percent", -1.f) : -1.f;
-            if (percent < 0.f || percent > 1.f) Problem(file, n.path, what + ": Percent must lie in 0 to 1");
+            auto percent = info.is_object() ? NumberOr(info, "Percent", -1.0) : -1.0;
+            if (percent < 0.0 || percent > 1.0) Problem(file, n.path, what + ": Percent must lie in 0 to 1");
           }
         }
       }
@@ -324,7 +350,7 @@ class Checker {
   }
 
   void CheckStyle(const engine::Asset& asset) {
-    for (const Node& n : Flatten(asset.Json())) {
+    for (const Node& n : Flatten(asset.Json()).nodes) {
       if (!n.doc->contains("components") || !(*n.doc)["components"].is_array()) continue;
       for (const json& c : (*n.doc)["components"]) {
         std::string type = c.is_object() ? c.value("type", "") : "";
@@ -445,9 +471,16 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
   for (const engine::Asset* a : assets.All()) {
     if (a->kind != "scene" && a->kind != "template") continue;
     if (!assets.Get(a->key)) continue;
-    // A template is one object tree; seen as a scene of one root it flattens the same way.
-    const json doc = a->kind == "scene" ? a->Json() : json{{"objects", json::array({a->Json().value("root", json())})}};
-    for (const Node& n : Flatten(doc)) {
+    const Flattened flat = Flatten(a->Json());
+    if (flat.tooDeep) {
+      std::string problem = a->path + ": object \"" + *flat.tooDeep + "\": objects nested deeper than " +
+                            std::to_string(engine::C_MAX_OBJECT_DEPTH) + " levels";
+      // A map's own load has usually said so already.
+      if (std::find(result.Problems.begin(), result.Problems.end(), problem) == result.Problems.end()) {
+        result.Problems.push_back(std::move(problem));
+      }
+    }
+    for (const Node& n : flat.nodes) {
       if (!n.doc->contains("components") || !(*n.doc)["components"].is_array()) continue;
       for (const json& c : (*n.doc)["components"]) {
         if (c.is_object() && c.contains("type") && c["type"].is_string()) named.insert(c["type"].get<std::string>());

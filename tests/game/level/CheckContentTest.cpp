@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
 #include "LevelTestSupport.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ContentLimits.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "game/data/ConfigCtl.h"
 
 namespace tolvek {
@@ -75,6 +80,50 @@ TEST(CheckContentTest, ABrokenMapIsReportedByFileObjectAndReason) {
   EXPECT_TRUE(Has(p, "guanqia: id 102", "no scene with the map key \"map_1_2\"")) << Joined(p);
   EXPECT_NE(err.str().find("problems in"), std::string::npos);
   EXPECT_NE(out.str().find("still raw"), std::string::npos) << "the check lists the types that are still raw";
+}
+
+// An object tree `levels` deep, each object named "n".
+std::string Nested(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text;
+}
+
+// Far deeper than any stack takes by recursion, in a map and in a template that no map uses; the game's loader stops
+// at the same depth as the check.
+TEST(CheckContentTest, TreesNestedPastTheLoadersLimitAreProblemsNotCrashes) {
+  leveltest::QuietLog log;
+  leveltest::TempContent content("deep");
+  content.Write("config/c_base.json", leveltest::ReadSourceFile("content/config/c_base.json"));
+  content.Write("config/manifest.json", R"([{"key": "c_base", "kind": "json", "path": "c_base.json"}])");
+  content.Write("scenes/manifest.json", R"([{"key": "map_1_1", "kind": "scene", "path": "map_1_1.json"},
+    {"key": "p_deep", "kind": "template", "path": "deep.json"},
+    {"key": "p_limit", "kind": "template", "path": "limit.json"}])");
+  content.Write("scenes/map_1_1.json", R"({"objects": [)" + Nested(30000) + "]}");
+  content.Write("scenes/deep.json", R"({"root": )" + Nested(30000) + "}");
+  // Roots are depth 0, so the limit allows one more level than its number.
+  content.Write("scenes/limit.json", R"({"root": )" + Nested(engine::C_MAX_OBJECT_DEPTH + 1) + "}");
+
+  ContentCheckResult r = CheckContent(content.Path());
+  std::string limitPath = "n";
+  for (int i = 0; i < engine::C_MAX_OBJECT_DEPTH; ++i) limitPath += "/n";
+  const std::string tooDeep = "\": objects nested deeper than 64 levels";
+  EXPECT_EQ(
+      std::count_if(r.Problems.begin(), r.Problems.end(),
+                    [&](const std::string& p) { return p == "scenes/map_1_1.json: object \"" + limitPath + tooDeep; }),
+      1)
+      << Joined(r.Problems);
+  EXPECT_TRUE(Has(r.Problems, "scenes/deep.json: object \"" + limitPath + tooDeep)) << Joined(r.Problems);
+  EXPECT_FALSE(Has(r.Problems, "scenes/limit.json")) << Joined(r.Problems);
+
+  // The game refuses the same map, naming the same object.
+  engine::Engine engine(engine::EngineConfig{1, content.Path(), content.Path() + "/data", 1.f / 60});
+  auto op = engine.Scenes().LoadSceneAsync("map_1_1", engine::LoadSceneMode::Single);
+  engine.Frame();
+  ASSERT_TRUE(op->Failed());
+  EXPECT_EQ(op->Error(), "scenes/map_1_1.json: object \"" + limitPath + tooDeep);
+  EXPECT_NE(engine.Assets().Instantiate("p_limit"), nullptr);
 }
 
 // A 10 x 10 room cut in two by a wall: the portal lies beyond it, monster 1 stands inside a pillar.
