@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace engine::detail {
@@ -16,6 +18,8 @@ namespace {
 constexpr int kLayersPerTile = 4;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
+// Tiles one bake may cover (before layers): a map is a few dozen; the bound keeps the tile cache's tables small.
+constexpr int kMaxTiles = 4096;
 constexpr unsigned short kWalkFlag = 1;
 
 // Tiles are small and few; they are kept as they are.
@@ -113,8 +117,26 @@ std::string NavMeshData::Build(const NavBuildInput& input, const NavBuildSetting
   }
   const int nverts = static_cast<int>(input.verts.size() / 3);
   const int ntris = static_cast<int>(input.tris.size() / 3);
+  for (float v : input.verts) {
+    if (!std::isfinite(v)) return "the geometry to bake has a corner that is not a finite number";
+  }
   float bmin[3], bmax[3];
   rcCalcBounds(input.verts.data(), nverts, bmin, bmax);
+  // Recast counts cells in int: geometry far from the rest of the map would make the grid wider than an int holds,
+  // so the size is bounded here, in double, before anything is counted or allocated.
+  const double spanX = static_cast<double>(bmax[0]) - bmin[0];
+  const double spanZ = static_cast<double>(bmax[2]) - bmin[2];
+  const double tileSpan = static_cast<double>(s.tileSize) * s.cellSize;
+  auto tilesAcross = [&](double span) { return std::ceil(std::floor(span / s.cellSize + 0.5) / s.tileSize); };
+  const double tiles = tilesAcross(spanX) * tilesAcross(spanZ);
+  if (!(tiles <= kMaxTiles)) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the area to bake is too large: the geometry spans %.6g x %.6g units (x, z), more than %d tiles of "
+                  "%.6g units; is something placed far from the rest of the map?",
+                  spanX, spanZ, kMaxTiles, tileSpan);
+    return text;
+  }
 
   rcConfig cfg{};
   cfg.cs = s.cellSize;
@@ -140,7 +162,7 @@ std::string NavMeshData::Build(const NavBuildInput& input, const NavBuildSetting
   rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
   const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
   const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
-  if (tw * th > 4096) return "area too large for the cell size";
+  if (static_cast<int64_t>(tw) * th > kMaxTiles) return "area too large for the cell size";
 
   dtTileCacheParams tcp{};
   rcVcopy(tcp.orig, bmin);
