@@ -4,7 +4,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +88,16 @@ class DocumentReader {
     return *it;
   }
 
+  // Rows are found by their key, so a key seen before, in this table, is an error naming both rows.
+  template <class K>
+  void Claim(std::map<K, int>& seen, const K& key, const char* keyName, const std::string& what) const {
+    const auto [it, fresh] = seen.emplace(key, _row);
+    if (fresh) return;
+    if (it->second == _row) Fail(keyName, what + " is listed twice in this row");
+    Fail(keyName, what + " is defined twice, in rows " + std::to_string(it->second + 1) + " and " +
+                      std::to_string(_row + 1));
+  }
+
   int32_t Int(const char* key) const { return detail::ReadInteger(Cell(key)); }
   int64_t Long(const char* key) const { return detail::ReadLong(Cell(key)); }
   float Float(const char* key) const { return detail::ReadFloat(Cell(key)); }
@@ -114,6 +123,12 @@ class DocumentReader {
     player.HP = Long("hp");
     player.ATK = Long("atk");
     player.Cost = Long("cost");
+    Claim(_playerRows, player.Level, "level", "player level " + std::to_string(player.Level));
+    // The game finds a player level by its row, so the rows must be the levels in order.
+    if (player.Level != _row + 1) {
+      Fail("level", "player levels are numbered by their order in the table: this row is level " +
+                        std::to_string(_row + 1) + ", found " + std::to_string(player.Level));
+    }
     _out.Players.push_back(player);
   }
 
@@ -129,10 +144,9 @@ class DocumentReader {
     auto& map = _out.Monsters[monster.MapId];
     for (const int32_t id : ids) {
       monster.Id = id;
-      if (!map.emplace(id, monster).second) {
-        Fail("place", "monster " + std::to_string(id) + " of map " + std::to_string(monster.MapId) +
-                          " is defined twice");
-      }
+      Claim(_monsterRows, std::pair(monster.MapId, id), "place",
+            "monster " + std::to_string(id) + " of map " + std::to_string(monster.MapId));
+      map.emplace(id, monster);
     }
   }
 
@@ -140,9 +154,8 @@ class DocumentReader {
     MonsterDisplay display;
     display.Id = Int("id");
     display.Icon = Text("icon");
-    if (!_out.MonsterDisplays.emplace(display.Id, display).second) {
-      Fail("id", "portrait " + std::to_string(display.Id) + " is defined twice");
-    }
+    Claim(_portraitRows, display.Id, "id", "portrait " + std::to_string(display.Id));
+    _out.MonsterDisplays.emplace(display.Id, display);
   }
 
   void ReadBuff() {
@@ -155,8 +168,8 @@ class DocumentReader {
     buff->Interval = Float("interval");
     buff->Value = static_cast<float>(Int("data")) * 0.01f;  // authored as a percentage
     buff->EffectAssetName = Text("buffEffect");
-    const int32_t id = buff->Id;
-    if (!_buffs.emplace(id, std::move(buff)).second) Fail("id", "buff " + std::to_string(id) + " is defined twice");
+    Claim(_buffRows, buff->Id, "id", "buff " + std::to_string(buff->Id));
+    _buffs.emplace(buff->Id, std::move(buff));
   }
 
   void ReadSkill() {
@@ -170,6 +183,8 @@ class DocumentReader {
     std::string desc = Text("describe");
     std::string sound = Text("sound");
     std::string name = Text("name");
+    Claim(_skillRows, std::pair(static_cast<int32_t>(type), level), "level",
+          "skill type " + std::to_string(static_cast<int32_t>(type)) + " level " + std::to_string(level));
 
     auto [it, created] = _out.Skills.try_emplace(type);
     LevelSkill& skill = it->second;
@@ -183,18 +198,13 @@ class DocumentReader {
     skill.EffectAssetName = Text("skillEffect");  // the last row of a kind wins
 
     const auto buff = _buffs.find(buffId);
-    if (buff != _buffs.end() && !skill.Buffs.emplace(level, buff->second).second) {
-      Fail("buff", "skill type " + std::to_string(static_cast<int32_t>(type)) + " has a second buff for level " +
-                       std::to_string(level));
-    }
+    if (buff != _buffs.end()) skill.Buffs.emplace(level, buff->second);
 
-    if (!skill.Values.count(level)) {
-      LevelSkillValue value;
-      value.Name = std::move(name);
-      // Shadowstep counts dash-kills; every other kind is authored as a percentage.
-      value.Value = type == GameSkillType::Shadowstep ? static_cast<float>(data) : static_cast<float>(data) * 0.01f;
-      skill.Values.emplace(level, std::move(value));
-    }
+    LevelSkillValue value;
+    value.Name = std::move(name);
+    // Shadowstep counts dash-kills; every other kind is authored as a percentage.
+    value.Value = type == GameSkillType::Shadowstep ? static_cast<float>(data) : static_cast<float>(data) * 0.01f;
+    skill.Values.emplace(level, std::move(value));
   }
 
   void ReadLevel() {
@@ -209,8 +219,18 @@ class DocumentReader {
     level.IsShowAD = Int("advertisement") == 1;
     level.MapAssetName = Text("map");
     level.MapStyle = Int("style");
-    if (!_levelIds.insert(level.Id).second) Fail("id", "sub-level " + std::to_string(level.Id) + " is defined twice");
-    _out.Levels[level.LevelIndex].push_back(std::move(level));
+    Claim(_levelRows, level.Id, "id", "sub-level " + std::to_string(level.Id));
+    Claim(_subLevelRows, std::pair(level.LevelIndex, level.SubLevelIndex), "small",
+          "sub-level " + std::to_string(level.SubLevelIndex) + " of level " + std::to_string(level.LevelIndex));
+    // Sub-levels are found by their position among their level's rows, so the positions and numbers must agree.
+    std::vector<LevelConfig>& subLevels = _out.Levels[level.LevelIndex];
+    const auto expected = static_cast<int32_t>(subLevels.size()) + 1;
+    if (level.SubLevelIndex != expected) {
+      Fail("small", "sub-levels are numbered by their order in the table: this row is sub-level " +
+                        std::to_string(expected) + " of level " + std::to_string(level.LevelIndex) + ", found " +
+                        std::to_string(level.SubLevelIndex));
+    }
+    subLevels.push_back(std::move(level));
   }
 
   void ReadProp() {
@@ -223,9 +243,8 @@ class DocumentReader {
     reward.Data = Int("data");
     auto& map = _out.PropRewards[mapId];
     for (const int32_t id : ids) {
-      if (!map.emplace(id, reward).second) {
-        Fail("id", "prop " + std::to_string(id) + " of map " + std::to_string(mapId) + " is defined twice");
-      }
+      Claim(_propRows, std::pair(mapId, id), "id", "prop " + std::to_string(id) + " of map " + std::to_string(mapId));
+      map.emplace(id, reward);
     }
   }
 
@@ -255,9 +274,8 @@ class DocumentReader {
     const auto buff = _buffs.find(buffId);
     if (buff != _buffs.end()) innate.Buff = buff->second;
 
-    if (!_out.InnateIndexById.emplace(innate.Id, _out.Innates.size()).second) {
-      Fail("id", "innate " + std::to_string(innate.Id) + " is defined twice");
-    }
+    Claim(_innateRows, innate.Id, "id", "innate " + std::to_string(innate.Id));
+    _out.InnateIndexById.emplace(innate.Id, _out.Innates.size());
     _out.Innates.push_back(std::move(innate));
   }
 
@@ -268,7 +286,9 @@ class DocumentReader {
   int _rowCount = 0;
   const json* _current = nullptr;
   std::map<int32_t, std::shared_ptr<const LevelBuff>> _buffs;
-  std::set<int32_t> _levelIds;
+  // Each table's keys, with the row that first used each.
+  std::map<int32_t, int> _playerRows, _portraitRows, _buffRows, _levelRows, _innateRows;
+  std::map<std::pair<int32_t, int32_t>, int> _monsterRows, _skillRows, _subLevelRows, _propRows;
 };
 
 template <typename Map, typename Key>
@@ -303,7 +323,8 @@ ConfigLoadResult ConfigCtl::LoadFromText(std::string_view text, std::string_view
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors name their line and column; a number too large for a double names its text.
     ConfigError error;
     error.FileName = fileName;
     error.Reason = std::string("not valid JSON: ") + e.what();

@@ -48,6 +48,17 @@ TEST_F(ConfigCheckTest, PrintsTheErrorAndFails) {
   EXPECT_EQ(_err.str(), file + ": table \"guanqia\", row 2 of 3, key \"map\": the key is missing\n");
 }
 
+TEST_F(ConfigCheckTest, RepeatedKeysFailNamingBothRows) {
+  nlohmann::json document = test::SmallConfigDocument();
+  document["skill"][2]["level"] = 1;
+  const std::string file = Write("repeat.json", document.dump());
+  EXPECT_EQ(RunCheckConfig(file, _out, _err), 1);
+  EXPECT_EQ(_out.str(), "");
+  EXPECT_EQ(_err.str(), file +
+                            ": table \"skill\", row 3 of 5, key \"level\": skill type 6 level 1 is defined twice, "
+                            "in rows 2 and 3\n");
+}
+
 TEST_F(ConfigCheckTest, MissingFileFails) {
   const std::string file = (_dir / "absent.json").string();
   EXPECT_EQ(RunCheckConfig(file, _out, _err), 1);

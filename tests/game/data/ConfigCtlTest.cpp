@@ -144,7 +144,7 @@ TEST_F(ConfigCtlTest, BuffsReadPercentagesAsFractionsAndIntegersAsFloats) {
 
   // Skills and innates share the one record of a buff.
   const LevelSkill* backstab = Config().FindLevelSkillConfig(GameSkillType::Backstab);
-  EXPECT_EQ(backstab->GetBuff(1), buff);
+  EXPECT_EQ(backstab->GetBuff(3), buff);
   EXPECT_EQ(Config().FindInnateConfig(2)->Buff->Name, "狂热");
 }
 
@@ -163,7 +163,7 @@ TEST_F(ConfigCtlTest, BuffCloneIsAnIndependentCopy) {
   EXPECT_FLOAT_EQ(shared->Value, 0.10f);
 }
 
-TEST_F(ConfigCtlTest, SkillRowsFirstRowTextsLastRowEffectFirstLevelValueStays) {
+TEST_F(ConfigCtlTest, SkillRowsFirstRowTextsLastRowEffectValuesAndBuffsByLevel) {
   const LevelSkill* backstab = Config().FindLevelSkillConfig(GameSkillType::Backstab);
   ASSERT_NE(backstab, nullptr);
   EXPECT_EQ(backstab->Type, GameSkillType::Backstab);
@@ -173,14 +173,17 @@ TEST_F(ConfigCtlTest, SkillRowsFirstRowTextsLastRowEffectFirstLevelValueStays) {
   EXPECT_EQ(backstab->AudioName, "beici");
   EXPECT_EQ(backstab->EffectAssetName, "p_backstab");  // the last row of the kind
 
-  ASSERT_EQ(backstab->Values.size(), 2u);
-  EXPECT_EQ(backstab->GetValue(1)->Name, "背刺 I");  // the repeated level-1 row added nothing
+  ASSERT_EQ(backstab->Values.size(), 3u);
+  EXPECT_EQ(backstab->GetValue(1)->Name, "背刺 I");
   EXPECT_FLOAT_EQ(backstab->GetValue(1)->Value, 0.15f);
   EXPECT_FLOAT_EQ(backstab->GetValue(2)->Value, 0.25f);
-  EXPECT_EQ(backstab->GetValue(3), nullptr);
-  // ...but its buff was taken: buffs and values are kept apart.
-  EXPECT_NE(backstab->GetBuff(1), nullptr);
+  EXPECT_EQ(backstab->GetValue(3)->Name, "背刺 III");  // the level comes from the row, not its place
+  EXPECT_FLOAT_EQ(backstab->GetValue(3)->Value, 0.35f);
+  EXPECT_EQ(backstab->GetValue(4), nullptr);
+  // Only the level-3 row names a buff.
+  EXPECT_EQ(backstab->GetBuff(1), nullptr);
   EXPECT_EQ(backstab->GetBuff(2), nullptr);
+  EXPECT_NE(backstab->GetBuff(3), nullptr);
 }
 
 TEST_F(ConfigCtlTest, ShadowstepValueIsAWholeCount) {
@@ -304,17 +307,31 @@ TEST_F(ConfigBrokenDocumentTest, NamesTableRowAndKeyAndKeepsTheLoadedTables) {
       {"id-list piece with a fraction", [](json& d) { d["prop"][1]["id"] = "1.5"; }, "prop", 1, "id", "\"1.5\""},
       {"id list as boolean", [](json& d) { d["prop"][0]["id"] = true; }, "prop", 0, "id", "id list"},
       {"monster repeated in one row", [](json& d) { d["guaiwu"][0]["place"] = "3;3"; }, "guaiwu", 0, "place",
-       "monster 3 of map 11"},
+       "monster 3 of map 11 is listed twice in this row"},
       {"monster repeated across rows", [](json& d) { d["guaiwu"][1]["place"] = "5"; }, "guaiwu", 1, "place",
-       "monster 5 of map 11"},
-      {"portrait repeated", [](json& d) { d["xingxiang"][1]["id"] = 1; }, "xingxiang", 1, "id", "portrait 1"},
-      {"buff repeated", [](json& d) { d["buff"][1]["id"] = 1; }, "buff", 1, "id", "buff 1"},
-      {"second buff for a skill level", [](json& d) { d["skill"][1]["buff"] = 2; }, "skill", 2, "buff",
-       "second buff for level 1"},
-      {"sub-level repeated", [](json& d) { d["guanqia"][2]["id"] = 11; }, "guanqia", 2, "id", "sub-level 11"},
+       "monster 5 of map 11 is defined twice, in rows 1 and 2"},
+      {"player level repeated", [](json& d) { d["juese"][1]["level"] = 1; }, "juese", 1, "level",
+       "player level 1 is defined twice, in rows 1 and 2"},
+      {"player level out of order", [](json& d) { d["juese"][1]["level"] = 3; }, "juese", 1, "level",
+       "this row is level 2, found 3"},
+      {"player levels not from 1", [](json& d) { d["juese"][0]["level"] = 0; }, "juese", 0, "level",
+       "this row is level 1, found 0"},
+      {"portrait repeated", [](json& d) { d["xingxiang"][1]["id"] = 1; }, "xingxiang", 1, "id",
+       "portrait 1 is defined twice, in rows 1 and 2"},
+      {"buff repeated", [](json& d) { d["buff"][1]["id"] = 1; }, "buff", 1, "id",
+       "buff 1 is defined twice, in rows 1 and 2"},
+      {"skill level repeated", [](json& d) { d["skill"][2]["level"] = 1; }, "skill", 2, "level",
+       "skill type 6 level 1 is defined twice, in rows 2 and 3"},
+      {"sub-level repeated", [](json& d) { d["guanqia"][2]["id"] = 11; }, "guanqia", 2, "id",
+       "sub-level 11 is defined twice, in rows 1 and 3"},
+      {"sub-level number repeated", [](json& d) { d["guanqia"][2]["small"] = 1; }, "guanqia", 2, "small",
+       "sub-level 1 of level 1 is defined twice, in rows 1 and 3"},
+      {"sub-level number out of order", [](json& d) { d["guanqia"][2]["small"] = 3; }, "guanqia", 2, "small",
+       "this row is sub-level 2 of level 1, found 3"},
       {"prop repeated", [](json& d) { d["prop"].push_back(d["prop"][0]); d["prop"][2]["id"] = "3;2"; }, "prop",
-       2, "id", "prop 2 of map 11"},
-      {"innate repeated", [](json& d) { d["talent"][2]["id"] = 3; }, "talent", 2, "id", "innate 3"},
+       2, "id", "prop 2 of map 11 is defined twice, in rows 1 and 3"},
+      {"innate repeated", [](json& d) { d["talent"][2]["id"] = 3; }, "talent", 2, "id",
+       "innate 3 is defined twice, in rows 1 and 3"},
       {"negative weight", [](json& d) { d["talent"][1]["probability"] = -5; }, "talent", 1, "probability",
        "negative"},
       {"weights past 32 bits",
@@ -371,6 +388,12 @@ TEST_F(ConfigBrokenDocumentTest, UnreadableDocumentsAreErrorsToo) {
   EXPECT_EQ(array.Error->Message().rfind("other.json: ", 0), 0u);
 
   EXPECT_FALSE(Config().LoadFromText("", "c_base.json").Ok());
+
+  // A number past the range of a double is a JSON error like any other, not an escaping exception.
+  const ConfigLoadResult overflow = Config().LoadFromText(R"({"juese": [{"level": 1, "hp": 1e999}]})", "c_base.json");
+  ASSERT_FALSE(overflow.Ok());
+  EXPECT_NE(overflow.Error->Message().find("c_base.json: not valid JSON"), std::string::npos);
+  EXPECT_NE(overflow.Error->Message().find("1e999"), std::string::npos) << overflow.Error->Message();
   EXPECT_EQ(Config().GetInnateMaxProbability(), 100);
 }
 

@@ -33,7 +33,7 @@ inline nlohmann::json SmallConfigDocument() {
      "describe": "连续斩杀{0}名敌人", "sound": "fenshen", "skillEffect": ""},
     {"type": 6, "level": 1, "name": "背刺 I", "data": 15, "buff": 0, "icon": "skill_6", "smallIcon": "skill_6_s",
      "describe": "造成{0}额外伤害", "sound": "beici", "skillEffect": "p_first"},
-    {"type": 6, "level": 1, "name": "背刺 重复", "data": 99, "buff": 1, "icon": "other", "smallIcon": "other_s",
+    {"type": 6, "level": 3, "name": "背刺 III", "data": 35, "buff": 1, "icon": "other", "smallIcon": "other_s",
      "describe": "other", "sound": "other", "skillEffect": "p_second"},
     {"type": 6, "level": 2, "name": "背刺 II", "data": 25, "buff": 0, "icon": "other", "smallIcon": "other_s",
      "describe": "other", "sound": "other", "skillEffect": "p_backstab"},
