@@ -32,6 +32,7 @@
 #include "game/data/ConfigCtl.h"
 #include "game/level/GameLayers.h"
 #include "game/level/LevelComponents.h"
+#include "game/presentation/EffectNameCheck.h"
 
 namespace tolvek {
 
@@ -402,6 +403,8 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
     result.Problems.push_back(loaded.Error->Message());
     return result;
   }
+
+  for (std::string& p : CheckEffectNames(assets, config->Json(), config->path)) result.Problems.push_back(std::move(p));
 
   const auto* surfaceType = engine::ComponentRegistry::Global().Find("NavMeshSurface");
   const bool navigation = surfaceType && !surfaceType->raw;

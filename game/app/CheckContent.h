@@ -24,7 +24,8 @@ struct ContentCheckResult {
 // gameplay controller, one player start and a way to end (a portal, or the boss on a boss sub-level); a Skill
 // sub-level has a skill shrine; every reference to a way point resolves; the style scene holds no gameplay; and,
 // once navigation is built, the mesh bakes, the player's start, every monster, patrol point, runaway point, shrine
-// and the portal stand on it and the exit is reachable from the start.
+// and the portal stand on it and the exit is reachable from the start. Every effect name that the code, the
+// configuration or a component field uses names an effect template.
 ContentCheckResult CheckContent(const std::string& contentDir);
 
 // `tolvek check-content [DIR]`: prints what was checked (and what is still raw) to `out`, every problem to `err`.

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/gl/ParticleRenderer.h"
 #include "engine/render/gl/SceneRenderer.h"
 
 namespace engine::gl {
@@ -17,16 +18,21 @@ GlRenderer::~GlRenderer() {
   _atlas.DropTextures();
   if (_ui) _ui->Batch().Forget();
   if (_scene) _scene->Forget();
+  if (_particles) _particles->Forget();
 }
 
 bool GlRenderer::Init(std::string* error, const std::string& fontPath, int fontFace) {
   _atlas.DropTextures();
   _ui = std::make_unique<UiRenderer>(_atlas, _glyphs);
   _scene = std::make_unique<SceneRenderer>();
-  if (!_ui->Init(error) || !_scene->Init(error)) {
+  _particles = std::make_unique<ParticleRenderer>();
+  if (!_ui->Init(error) || !_scene->Init(error) || !_particles->Init(error)) {
     Shutdown();
     return false;
   }
+  _scene->SetExtraPass([this](const Camera& camera, int width, int height) {
+    return _particles->Draw(_engine, camera, width, height);
+  });
   std::string fontError;
   // Without the font the game still draws (pictures, world); its texts are missing and the log says why.
   if (!_glyphs.Open(fontPath, fontFace, &fontError)) Log::Error(fontError);
@@ -38,6 +44,7 @@ void GlRenderer::Shutdown() {
   _ready = false;
   _ui.reset();
   _scene.reset();
+  _particles.reset();
   _atlas.ReleaseTextures();
 }
 

@@ -18,6 +18,7 @@ class Engine;
 namespace engine::gl {
 
 class SceneRenderer;
+class ParticleRenderer;
 
 // Draws a frame at the draw stage into the current GL context's default framebuffer: the world through the active
 // camera (with its image effects), then the UI canvases over it. The window (or a test) makes the context current,
@@ -51,6 +52,7 @@ class GlRenderer : public EngineSystem {
   GlyphCache& Glyphs() { return _glyphs; }
   SceneRenderer* Scene() { return _scene.get(); }
   UiRenderer* Ui() { return _ui.get(); }
+  ParticleRenderer* Particles() { return _particles.get(); }
 
  private:
   Engine& _engine;
@@ -58,6 +60,7 @@ class GlRenderer : public EngineSystem {
   GlyphCache _glyphs{_atlas};
   std::unique_ptr<UiRenderer> _ui;
   std::unique_ptr<SceneRenderer> _scene;
+  std::unique_ptr<ParticleRenderer> _particles;
   DrawStats _stats;
   int _width = 1, _height = 1;
   bool _ready = false;

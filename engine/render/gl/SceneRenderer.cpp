@@ -395,7 +395,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, DrawStats& stats
     // The first camera (or one drawing into its own texture) clears the picture; later ones only the depth.
     glClear((first || !effects.empty() ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     first = false;
-    const int calls = DrawStreams(*cam, width, height);
+    int calls = DrawStreams(*cam, width, height);
+    if (_extraPass) calls += _extraPass(*cam, width, height);
     stats.SceneDrawCalls += calls;
     stats.DrawCalls += calls;
     if (!effects.empty()) stats.DrawCalls += RunEffects(*cam, _targets[0].color, width, height, stats);

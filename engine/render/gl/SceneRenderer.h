@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -56,6 +57,9 @@ class SceneRenderer {
   void Draw(Engine& engine, int width, int height, DrawStats& stats);
   // The CPU half of a frame: every renderer's triangles into the streams (Draw does it itself).
   void Collect(Engine& engine);
+  // Drawn after each camera's scene and before its image effects (particles); returns the draw calls it made.
+  using ExtraPass = std::function<int(const Camera& camera, int width, int height)>;
+  void SetExtraPass(ExtraPass pass) { _extraPass = std::move(pass); }
 
   // One vertex of a stream: world position and normal, colour with material colour and alpha applied, and for
   // cone vertices the fan's origin (x, z) and radius.
@@ -113,6 +117,7 @@ class SceneRenderer {
   Color _lightColor = Color::White();
   Color _ambient{0.45f, 0.45f, 0.5f, 1.f};
   bool _lightShadows = true;
+  ExtraPass _extraPass;
 };
 
 }  // namespace engine::gl

@@ -10,6 +10,7 @@
 #include "engine/render/model/Material.h"
 #include "engine/render/model/MeshFilter.h"
 #include "engine/render/model/MeshRenderer.h"
+#include "engine/render/model/ParticleSystem.h"
 #include "engine/render/model/ProceduralMesh.h"
 #include "engine/render/model/SkinnedMeshRenderer.h"
 #include "engine/render/model/VirtualCamera.h"
@@ -126,6 +127,7 @@ void RegisterRenderComponents() {
       .Field("Order", &ImageEffect::Order)
       .Field("Material", std::function<std::string(ImageEffect&, const nlohmann::json&, FieldContext&)>(
                              ReadMaterialKey<ImageEffect>));
+  RegisterParticleComponents();
   r.Register<Light>("Light")
       .Field("Color", &Light::LightColor)
       .Field("Intensity", &Light::Intensity)
