@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/assets/ContentLimits.h"
 #include "game/presentation/GameEffectManager.h"
 
 namespace tolvek {
@@ -20,9 +21,10 @@ bool NamesAnEffect(const std::string& field) {
 }
 
 // Every component field of an object tree that names an effect: (object path, component.field, name).
-void CollectFields(const json& object, const std::string& parentPath,
+// Trees deeper than the loader accepts are reported by the structure check; they are not walked here.
+void CollectFields(const json& object, const std::string& parentPath, int depth,
                    std::vector<std::tuple<std::string, std::string, std::string>>& out) {
-  if (!object.is_object()) return;
+  if (!object.is_object() || depth > engine::C_MAX_OBJECT_DEPTH) return;
   const std::string name =
       object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : std::string("?");
   const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
@@ -38,7 +40,7 @@ void CollectFields(const json& object, const std::string& parentPath,
     }
   }
   if (object.contains("children") && object["children"].is_array()) {
-    for (const json& child : object["children"]) CollectFields(child, path, out);
+    for (const json& child : object["children"]) CollectFields(child, path, depth + 1, out);
   }
 }
 
@@ -55,9 +57,11 @@ std::vector<std::string> CheckEffectNames(engine::AssetStore& store, const json&
       problems.push_back(listed->path + ": \"" + listed->key + "\" is labelled effect but is a " + listed->kind);
       continue;
     }
-    const json& root = a->Json().value("root", json::object());
-    const std::string name =
-        root.contains("name") && root["name"].is_string() ? root["name"].get<std::string>() : a->key;
+    const json& doc = a->Json();
+    const json root = doc.is_object() && doc.contains("root") ? doc["root"] : json::object();
+    const std::string name = root.is_object() && root.contains("name") && root["name"].is_string()
+                                 ? root["name"].get<std::string>()
+                                 : a->key;
     auto [it, fresh] = effects.emplace(name, a->path);
     if (!fresh) problems.push_back(a->path + ": effect \"" + name + "\" is also the name of " + it->second);
   }
@@ -85,10 +89,11 @@ std::vector<std::string> CheckEffectNames(engine::AssetStore& store, const json&
     const engine::Asset* a = store.Get(listed->key);
     if (!a) continue;
     std::vector<std::tuple<std::string, std::string, std::string>> fields;
+    if (!a->Json().is_object()) continue;
     if (a->kind == "template") {
-      CollectFields(a->Json().value("root", json()), "", fields);
+      if (a->Json().contains("root")) CollectFields(a->Json()["root"], "", 0, fields);
     } else if (a->Json().contains("objects") && a->Json()["objects"].is_array()) {
-      for (const json& o : a->Json()["objects"]) CollectFields(o, "", fields);
+      for (const json& o : a->Json()["objects"]) CollectFields(o, "", 0, fields);
     }
     for (const auto& [path, field, name] : fields) require(name, a->path + ": " + path + ": " + field);
   }

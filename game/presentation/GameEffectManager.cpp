@@ -27,8 +27,10 @@ engine::Task GameEffectManager::Load() {
                  ", not a template");
       return;
     }
-    const auto& root = asset.Json().value("root", nlohmann::json::object());
-    std::string name = root.contains("name") && root["name"].is_string() ? root["name"].get<std::string>() : asset.key;
+    const nlohmann::json& doc = asset.Json();
+    const nlohmann::json* root = doc.is_object() && doc.contains("root") ? &doc["root"] : nullptr;
+    const bool named = root && root->is_object() && root->contains("name") && (*root)["name"].is_string();
+    const std::string name = named ? (*root)["name"].get<std::string>() : asset.key;
     _skillGos[name] = asset.key;
   });
   co_await op;
