@@ -99,12 +99,20 @@ std::vector<Token> Tokenize(std::string_view s) {
     t.raw = s.substr(textStart, end - textStart);
     out.push_back(t);
   };
+  // The first '>' after the current '<', kept between brackets: searching afresh from every '<' would make a text
+  // full of '<' and no '>' quadratic. Scanning only ever moves forward, so the whole text is read a bounded number of
+  // times.
+  size_t close = 0;
+  bool closeKnown = false;
   while (i < s.size()) {
     if (s[i] != '<') {
       ++i;
       continue;
     }
-    size_t close = s.find('>', i + 1);
+    if (!closeKnown || (close != std::string_view::npos && close <= i)) {
+      close = s.find('>', i + 1);
+      closeKnown = true;
+    }
     size_t nextOpen = s.find('<', i + 1);
     if (close != std::string_view::npos && (nextOpen == std::string_view::npos || nextOpen > close)) {
       if (auto tag = ParseTag(s.substr(i + 1, close - i - 1), s.substr(i, close - i + 1))) {

@@ -69,6 +69,26 @@ TEST(RichText, ParsesTagsIntoStyledRunsAndShowsWhatItCannotReadAsText) {
   }
 }
 
+// A text of nothing but '<' once took time quadratic in their number (each one searched to the end for a '>'). At
+// this size that would run for hours, far past the test's time limit; read once, it is a fraction of a second.
+TEST(RichText, TextsFullOfOpeningBracketsAreReadInOnePass) {
+  constexpr size_t kBrackets = 50'000'000;
+  std::string markup(kBrackets, '<');
+  markup += "<color=#ff0000>x</color><";
+  auto runs = ParseRichText(markup, kBase, 20);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].Text, std::string(kBrackets, '<'));
+  EXPECT_EQ(runs[1], (TextRun{"x", kRed, 20}));
+  EXPECT_EQ(runs[2], (TextRun{"<", kBase, 20}));
+
+  // Brackets that each open a tag closed much later: every one of them looks ahead to the same '>'.
+  std::string later(kBrackets / 10, '<');
+  later += "size=5>";
+  runs = ParseRichText(later, kBase, 20);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].Text, later);
+}
+
 TEST(RichText, TextRunsCarryTheTextStyleAndFadeWithIt) {
   Engine engine(EngineConfig{1, "content", "data", 1.f / 60.f});
   auto* text = GameObject::Create("Label")->AddComponent<Text>();
