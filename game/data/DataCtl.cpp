@@ -9,6 +9,7 @@
 #include "game/data/DB.h"
 #include "game/data/LegacyGameData.h"
 #include "game/data/SqlDatabase.h"
+#include "game/data/SqlError.h"
 #include "game/data/SqlManager.h"
 
 namespace tolvek {
@@ -16,6 +17,26 @@ namespace tolvek {
 namespace {
 
 bool IsSkillKind(GameSkillType type) { return type > GameSkillType::Start && type < GameSkillType::End; }
+
+// Runs `writes` as one transaction: a kill or a failing statement part-way leaves the save as it was before, never
+// half old and half new. A savepoint, so it also nests inside a transaction already open.
+template <class F>
+void InOneTransaction(const std::string& name, F&& writes) {
+  SqlDatabase& db = DB::Database();
+  db.Execute(name + ": begin", "savepoint \"save\"");
+  try {
+    writes();
+    db.Execute(name + ": commit", "release \"save\"");
+  } catch (...) {
+    try {
+      db.Execute(name + ": roll back", "rollback to \"save\"");
+      db.Execute(name + ": roll back", "release \"save\"");
+    } catch (const SqlError&) {
+      // The first failure is the one worth reporting; SQLite drops the transaction itself when it cannot go on.
+    }
+    throw;
+  }
+}
 
 }  // namespace
 
@@ -115,8 +136,10 @@ void DataCtl::SaveFightAttrData() {
 }
 
 void DataCtl::SaveGameData() {
-  SavePlayer();
-  SaveFightAttrData();
+  InOneTransaction("save game", [this] {
+    SavePlayer();
+    SaveFightAttrData();
+  });
 }
 
 void DataCtl::ClearFightSkillData() {
@@ -130,14 +153,18 @@ void DataCtl::ClearFightAttrData() {
 }
 
 void DataCtl::SaveFightSkills(std::span<const FightSkillData> skills) {
-  FightSkillDatas.clear();
-  for (const FightSkillData& skill : skills) {
-    FightSkillData record;
-    record.Type = skill.Type;
-    record.Level = skill.Level;
-    AddOrUpdateFightSkill(record);
-    FightSkillDatas.push_back(record);
-  }
+  std::vector<FightSkillData> stored;
+  // The run's skills are saved together or not at all.
+  InOneTransaction("save fight skills", [&] {
+    for (const FightSkillData& skill : skills) {
+      FightSkillData record;
+      record.Type = skill.Type;
+      record.Level = skill.Level;
+      AddOrUpdateFightSkill(record);
+      stored.push_back(record);
+    }
+  });
+  FightSkillDatas = std::move(stored);
 }
 
 void DataCtl::AddOrUpdateFightSkill(FightSkillData& record) {

@@ -14,6 +14,7 @@
 #include "game/data/LegacyGameData.h"
 #include "game/data/PlayerInnate.h"
 #include "game/data/SqlDatabase.h"
+#include "game/data/SqlError.h"
 #include "game/data/SqlManager.h"
 #include "game/data/SqlStatement.h"
 #include "tests/game/data/DataTestSupport.h"
@@ -280,6 +281,43 @@ TEST_F(DataCtlTest, ClearedFightAttributesAreNotWrittenUntilTheNextStartMakesANe
   Restart();
   EXPECT_EQ(Rows("select * from \"FightAttrData\""), (std::vector<std::vector<SqlValue>>{Ints({2, 0, 0, 0})}));
   EXPECT_EQ(Data().FightAttrData->Id, 2);
+}
+
+// The periodic save writes two rows; when the second write fails (here its table is gone, as a full disk or a kill
+// would stop it) the first must not stay on its own.
+TEST_F(DataCtlTest, ASaveThatFailsPartWayLeavesTheLastSaveWhole) {
+  Data().Init();
+  Data().Player->Gold = 100;
+  Data().SetFightAttrSource([](FightAttrData& d) { d.UpdateFrom(Attr{70, 7, 90}); });
+  Data().SaveGameData();
+  const auto playerBefore = Rows("select * from \"Player\"");
+
+  DB::Database().Execute("test: take the table away", "alter table \"FightAttrData\" rename to \"Elsewhere\"");
+  Data().Player->Gold = 999;
+  EXPECT_THROW(Data().SaveGameData(), SqlError);
+  EXPECT_EQ(Rows("select * from \"Player\""), playerBefore) << "the player row was written without its attributes";
+
+  // The connection is not left inside a transaction: the next save goes through and sticks.
+  DB::Database().Execute("test: give the table back", "alter table \"Elsewhere\" rename to \"FightAttrData\"");
+  Data().SaveGameData();
+  Restart();
+  EXPECT_EQ(Data().Player->Gold, 999);
+  EXPECT_EQ(Data().FightAttrData->Hp, 70);
+}
+
+TEST_F(DataCtlTest, SkillsOfARunAreSavedTogetherOrNotAtAll) {
+  Data().Init();
+  const FightSkillData first[] = {{0, GameSkillType::Backstab, 1}};
+  Data().SaveFightSkills(first);
+  // The second kind cannot be stored: a trigger stands in for the write that fails part-way.
+  DB::Database().Execute("test: refuse a kind",
+                         "create trigger \"refuse\" before insert on \"FightSkillData\" when new.\"Type\" = 8 "
+                         "begin select raise(abort, 'refused'); end");
+  const FightSkillData both[] = {{0, GameSkillType::Backstab, 3}, {0, GameSkillType::VilePoisons, 1}};
+  EXPECT_THROW(Data().SaveFightSkills(both), SqlError);
+  Restart();
+  ASSERT_EQ(Data().FightSkillDatas.size(), 1u);
+  EXPECT_EQ(Data().FightSkillDatas[0].Level, 1) << "the backstab level went in without the rest of the run";
 }
 
 TEST_F(DataCtlTest, ClearStartsANewGame) {
