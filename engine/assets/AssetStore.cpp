@@ -229,6 +229,12 @@ GameObject* AssetStore::Instantiate(const GameObject& original, Transform* paren
 }
 
 std::string AssetStore::BuildScene(const std::string& key, Scene&) {
+  std::string err = BuildSceneObjects(key);
+  if (!err.empty()) _sceneLoadErrors.push_back("scene \"" + key + "\": " + err);
+  return err;
+}
+
+std::string AssetStore::BuildSceneObjects(const std::string& key) {
   Scan();
   auto it = _byKey.find(key);
   if (it == _byKey.end()) return "no scene with key \"" + key + "\"";

@@ -55,6 +55,9 @@ class AssetStore {
   const std::string& ContentDir() const { return _contentDir; }
   // Problems found in the manifests (duplicate keys, bad entries); logged once when first scanned.
   const std::vector<std::string>& ManifestErrors();
+  // Why each scene load that failed did (unknown key, unreadable file, broken document), in order, so the app can
+  // tell a broken build from a running one.
+  const std::vector<std::string>& SceneLoadErrors() const { return _sceneLoadErrors; }
 
   void Poll(int64_t frame);
   void Clear();
@@ -70,6 +73,7 @@ class AssetStore {
   void Scan();
   std::string LoadNow(Asset& asset);
   std::string BuildScene(const std::string& key, Scene& scene);
+  std::string BuildSceneObjects(const std::string& key);
 
   Engine& _engine;
   std::string _contentDir;
@@ -77,6 +81,7 @@ class AssetStore {
   std::vector<std::unique_ptr<Asset>> _assets;  // manifest order
   std::map<std::string, Asset*> _byKey;
   std::vector<std::string> _manifestErrors;
+  std::vector<std::string> _sceneLoadErrors;
   std::map<std::string, KindLoader> _kindLoaders;
   std::vector<Pending> _pending;
 };

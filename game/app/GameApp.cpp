@@ -28,6 +28,7 @@
 #include "engine/ui/SpriteAssets.h"
 #include "engine/ui/UiComponents.h"
 #include "game/actors/ActorComponents.h"
+#include "game/app/AppAlerts.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/Main.h"
 #include "game/core/StartupHooks.h"
@@ -101,6 +102,7 @@ void GameApp::AddServices() {
   }
   // Headless too, so the joystick finds a keyboard stick wherever the game runs.
   e.AddSystem<engine::KeyboardStick>();
+  e.AddSystem<AppAlerts>(e, _options.dataDir);
   auto& ads = e.AddSystem<engine::SimulatedAdService>();
   if (!_options.headless) ads.SetOverlayFactory(engine::AdOverlay::Factory());
   for (engine::AdShowResult outcome : _options.adOutcomes) ads.QueueResult(outcome);
@@ -183,8 +185,17 @@ int GameApp::RunHeadless() {
   char line[96];
   std::snprintf(line, sizeof line, "headless run: %d frames, state digest %016" PRIx64, frames, StateDigest());
   engine::Log::Info(line);
-  int code = _engine->ExitCode();
+  int code = RunProblemsCode(_engine->ExitCode());
   _engine->Quit();
+  return code;
+}
+
+int GameApp::RunProblemsCode(int code) {
+  // A run whose scenes did not load or whose saves failed must not look like a good one.
+  if (auto* alerts = _engine->GetSystem<AppAlerts>()) {
+    for (const std::string& problem : alerts->Problems()) engine::Log::Error("the run had problems: " + problem);
+    if (code == 0) code = alerts->ExitCode();
+  }
   return code;
 }
 
@@ -196,7 +207,7 @@ int GameApp::RunWindowed() {
   w.Screenshot = _options.screenshot;
   w.FixedStep = !_options.screenshot.empty();
   int code = engine::RunWindowed(*_engine, w);
-  return code != 0 ? code : _engine->ExitCode();
+  return RunProblemsCode(code != 0 ? code : _engine->ExitCode());
 }
 
 }  // namespace tolvek

@@ -41,6 +41,8 @@ class GameApp {
  private:
   // Asset kinds, named layers and the engine systems the game needs (collision, navigation, UI input, audio, ads).
   void AddServices();
+  // `code`, or non-zero when the run had problems the player was shown (scenes that failed, saves that failed).
+  int RunProblemsCode(int code);
 
   GameOptions _options;
   std::unique_ptr<engine::Engine> _engine;

@@ -46,6 +46,8 @@ DataCtl::~DataCtl() = default;
 std::string DataCtl::OpenDatabase(const std::string& dataDir) {
   DataCtl& self = Instance();
   CloseDatabase();
+  self._saveError.clear();
+  self._failedSaves = 0;
   auto manager = std::make_unique<SqlManager>();
   try {
     manager->Open(dataDir);
@@ -136,10 +138,17 @@ void DataCtl::SaveFightAttrData() {
 }
 
 void DataCtl::SaveGameData() {
-  InOneTransaction("save game", [this] {
-    SavePlayer();
-    SaveFightAttrData();
-  });
+  try {
+    InOneTransaction("save game", [this] {
+      SavePlayer();
+      SaveFightAttrData();
+    });
+  } catch (const std::exception& e) {
+    _saveError = e.what();
+    ++_failedSaves;
+    throw;
+  }
+  _saveError.clear();
 }
 
 void DataCtl::ClearFightSkillData() {

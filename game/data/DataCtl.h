@@ -47,8 +47,13 @@ class DataCtl : public Singleton<DataCtl> {
   void SavePlayer();
   // Takes the player's current attributes from the attribute source (when one is set) and writes them.
   void SaveFightAttrData();
-  // The periodic save: the player row, then the fight attributes.
+  // The periodic save: the player row, then the fight attributes, in one transaction. A failure throws SqlError
+  // and is remembered until a later save goes through.
   void SaveGameData();
+  // Why the last periodic save failed, so progress is not reaching the disk; empty while saves go through.
+  const std::string& SaveError() const { return _saveError; }
+  // Periodic saves that failed since OpenDatabase, even when a later one went through.
+  int FailedSaves() const { return _failedSaves; }
   void ClearFightSkillData();
   void ClearFightAttrData();
   // Stores the run's skills (type and level of each; keys are ignored): one row per kind is updated or added,
@@ -86,6 +91,8 @@ class DataCtl : public Singleton<DataCtl> {
   void SetAside(const std::string& path, const std::string& reason);
 
   FightAttrSource _fightAttrSource;
+  std::string _saveError;
+  int _failedSaves = 0;
   // The connection OpenDatabase made; the main scene's SqlManager shares it.
   std::unique_ptr<SqlManager> _database;
 };

@@ -12,6 +12,8 @@
 #include <regex>
 #include <string>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,8 +23,8 @@ struct Outcome {
   std::string output;  // standard error and standard output together
 };
 
-Outcome RunTolvek(const std::string& args) {
-  std::string cmd = std::string(TOLVEK_BINARY) + " " + args + " 2>&1";
+Outcome RunCommand(const std::string& command) {
+  std::string cmd = command + " 2>&1";
   Outcome r;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return r;
@@ -33,6 +35,8 @@ Outcome RunTolvek(const std::string& args) {
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+Outcome RunTolvek(const std::string& args) { return RunCommand(std::string(TOLVEK_BINARY) + " " + args); }
 
 std::string Digest(const std::string& output) {
   std::smatch m;
@@ -139,4 +143,87 @@ TEST_F(HeadlessAppTest, ABrokenConfigurationStopsTheGameWithItsPlace) {
   EXPECT_NE(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("guanqia"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("load sequence done"), std::string::npos) << r.output;
+}
+
+namespace {
+
+// A copy of the shipped content to break.
+fs::path CopyContent(const fs::path& dir) {
+  fs::path content = dir / "content";
+  fs::create_directories(dir);
+  fs::copy(fs::path(TOLVEK_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  return content;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// A broken build must not pass for a good run: whatever keeps its scenes from loading fails the run with the reason.
+TEST_F(HeadlessAppTest, ScenesThatDoNotLoadFailTheRunWithTheReason) {
+  struct Case {
+    const char* name;
+    void (*breakIt)(const fs::path& content);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"an empty content folder", [](const fs::path& c) { fs::remove_all(c), fs::create_directories(c); },
+       "no scene with key \"Splash\""},
+      {"the first map missing",
+       [](const fs::path& c) {
+         fs::path manifest = c / "scenes" / "maps" / "manifest.json";
+         std::string text = ReadText(manifest);
+         text.replace(text.find("\"map_1_1\""), 9, "\"map_1_0\"");
+         std::ofstream(manifest, std::ios::binary) << text;
+       },
+       "no scene with key \"map_1_1\""},
+      {"the first map not JSON",
+       [](const fs::path& c) { std::ofstream(c / "scenes" / "maps" / "map_1_1.json") << "{\"objects\": [1e999]}"; },
+       "map_1_1.json: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path content = CopyContent(dir / "broken");
+    c.breakIt(content);
+    Outcome r = RunTolvek("--headless --frames 600 --content-dir " + content.string() + " --data-dir " +
+                          (dir / "data").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("the run had problems: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+    fs::remove_all(dir);
+  }
+}
+
+// Folder permissions do not bind root, so as root the game is run as the unprivileged user "nobody" to meet a
+// folder it cannot write.
+Outcome RunUnprivileged(const std::string& args) {
+  const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  return RunCommand(as + TOLVEK_BINARY + " " + args);
+}
+
+TEST_F(HeadlessAppTest, AReadOnlyDataFolderFailsTheRunAndKeepsWhatWasSaved) {
+  Outcome first = RunTolvek(Args("--frames 600"));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const fs::path data = dir / "a";
+  const std::string saved = ReadText(data / "tolvek.db");
+  ASSERT_FALSE(saved.empty());
+  fs::permissions(data, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  fs::permissions(data / "tolvek.db", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+
+  // Long enough for several periodic saves: each is tried, each fails.
+  Outcome r = RunUnprivileged(Args("--frames 1200"));
+  fs::permissions(data, fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(data / "tolvek.db", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  const std::regex failed("the run had problems: ([0-9]+) save\\(s\\) failed; progress was not saved in (.*)\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.output, m, failed)) << r.output;
+  EXPECT_GE(std::stoi(m[1].str()), 2) << "the game keeps trying";
+  EXPECT_EQ(m[2].str(), data.string());
+  EXPECT_EQ(ReadText(data / "tolvek.db"), saved);
 }
