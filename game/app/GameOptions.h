@@ -23,6 +23,7 @@ struct GameOptions {
   int windowWidth = 540;
   int windowHeight = 960;
   std::string screenshot;
+  std::string startScene = "Splash";  // a test scene instead (the effects showcase)
   std::string script;
   bool autoplay = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ContentLimits.h"
@@ -17,7 +18,12 @@ using nlohmann::json;
 bool NamesAnEffect(const std::string& field) {
   std::string lower(field);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower.find("eff") != std::string::npos || lower.find("explosion") != std::string::npos;
+  auto endsWith = [&](std::string_view tail) {
+    return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  // "_dashEff", "skillEffect", "hitEffects", "EffectName", "_explosion"; not "effectColor" or "effectDistance".
+  return endsWith("eff") || endsWith("effect") || endsWith("effects") ||
+         lower.find("effectname") != std::string::npos || lower.find("explosion") != std::string::npos;
 }
 
 // Every component field of an object tree that names an effect: (object path, component.field, name).

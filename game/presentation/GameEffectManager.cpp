@@ -72,6 +72,12 @@ engine::Task GameEffectManager::Preload() {
   }
 }
 
+std::vector<std::string> GameEffectManager::EffectNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, key] : _skillGos) names.push_back(name);
+  return names;
+}
+
 std::string GameEffectManager::TemplateKey(const std::string& name) const {
   auto it = _skillGos.find(name);
   return it == _skillGos.end() ? std::string() : it->second;

@@ -58,6 +58,8 @@ class GameEffectManager : public Singleton<GameEffectManager> {
                                  engine::Transform* parent = nullptr);
 
   bool HasEffect(const std::string& name) const { return _skillGos.count(name) > 0; }
+  // Every loaded effect name, in name order.
+  std::vector<std::string> EffectNames() const;
   // The template key an effect name loads from, or empty.
   std::string TemplateKey(const std::string& name) const;
   const std::array<std::string, 4>& PreloadEffectNames() const { return _preloadEffectNames; }

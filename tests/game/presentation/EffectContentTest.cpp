@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/presentation/EffectNameCheck.h"
 #include "game/presentation/GameEffectManager.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
+#include "tests/support/GeneratedFolder.h"
 #include "tests/support/LogCapture.h"
 
 namespace tolvek {
@@ -43,7 +45,8 @@ TEST(EffectNameCheck, EveryMissingNameIsReportedWhereItIsUsed) {
   content.Write("maps/manifest.json", R"([{"key": "p_thrower", "kind": "template", "path": "thrower.json"}])");
   content.Write("maps/thrower.json", R"({"root": {"name": "Thrower", "children": [{"name": "Hand",
       "components": [{"type": "GameFireballEmitter", "fields": {"_explosion": "p_big_bang", "_speed": 3}},
-                     {"type": "GamePlayerCtl", "fields": {"_dashEff": "p_dash", "_name": "p_not_an_effect"}}]}]}})");
+                     {"type": "GamePlayerCtl", "fields": {"_dashEff": "p_dash", "_name": "p_not_an_effect"}},
+                     {"type": "Shadow", "fields": {"effectColor": "#000000ff"}}]}]}})");
   const auto config = nlohmann::json::parse(R"({
       "buff": [{"id": 101, "buffEffect": "p_buff_poison"}, {"id": 102, "buffEffect": "p_blood"},
                {"id": 103, "buffEffect": ""}],
@@ -94,6 +97,14 @@ TEST(ShippedEffects, EachLoadsEmitsAndOneShotsPlayOut) {
     engine::Destroy(fx);
     engine.Frame();
   }
+}
+
+TEST(ShippedEffects, TheCommittedTemplatesAreWhatTheGeneratorWrites) {
+  TempContent out{"gen_effects"};
+  const std::string src = TOLVEK_SOURCE_DIR;
+  const std::string cmd = "python3 " + src + "/tools/gen_effects.py --out " + out.Path() + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  testsupport::ExpectSameFiles(src + "/content/effects", out.Path(), "tools/gen_effects.py");
 }
 
 }  // namespace
