@@ -141,11 +141,7 @@ bool GameApp::Init() {
   AddServices();
   // The save store opens before any scene: Main's load sequence reads it.
   if (std::string err = DataCtl::OpenDatabase(_options.dataDir); !err.empty()) return false;
-  const engine::Asset* first = _engine->Assets().Find(_options.startScene);
-  if (!first || first->kind != "scene") {
-    engine::Log::Error("no scene \"" + _options.startScene + "\" to start in");
-    return false;
-  }
+  // A scene that does not load fails the run with the reason, like any scene load.
   _engine->Scenes().LoadScene(_options.startScene);
   return true;
 }
