@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/model/ParticleSystem.h"
 #include "engine/render/model/RenderComponents.h"
+#include "game/actors/GameActorDisplay.h"
+#include "game/app/GameApp.h"
 #include "game/presentation/EffectNameCheck.h"
 #include "game/presentation/GameEffectManager.h"
 #include "tests/game/presentation/PresentationTestSupport.h"
@@ -97,6 +99,46 @@ TEST(ShippedEffects, EachLoadsEmitsAndOneShotsPlayOut) {
     engine::Destroy(fx);
     engine.Frame();
   }
+}
+
+// Every actor model carries the blood effect, idle until a hit restarts it.
+TEST(ShippedEffects, ActorModelsBleedOnlyWhenHit) {
+  testsupport::LogCapture log;
+  GameApp::RegisterAllComponents();
+  engine::Engine engine(engine::EngineConfig{3, std::string(TOLVEK_SOURCE_DIR) + "/content", "unused", 0.05f});
+  GameApp::RegisterAssetKinds(engine.Assets());
+  int models = 0;
+  for (const engine::Asset* a : engine.Assets().All()) {
+    if (a->kind != "template" || a->key.find("_display") == std::string::npos) continue;
+    SCOPED_TRACE(a->key);
+    ++models;
+    engine::GameObject* actor = engine.Assets().Instantiate(a->key);
+    ASSERT_NE(actor, nullptr) << log.All();
+    // A display whose code is still a stand-in gets its blood restarted the way ShowBlood does it: off, then on.
+    auto* display = actor->GetComponent<GameActorDisplay>();
+    engine::Transform* blood = actor->GetTransform().Find("p_blood");
+    ASSERT_NE(blood, nullptr);
+    auto splashes = blood->GetGameObject().GetComponentsInChildren<engine::ParticleSystem>(true);
+    ASSERT_FALSE(splashes.empty());
+    engine.Frame();
+    auto count = [&] {
+      size_t n = 0;
+      for (auto* p : splashes) n += p->ParticleCount();
+      return n;
+    };
+    EXPECT_EQ(count(), 0u) << "no blood before a hit";
+    if (display) {
+      display->ShowBlood();
+    } else {
+      blood->GetGameObject().SetActive(false);
+      blood->GetGameObject().SetActive(true);
+    }
+    engine.Frame();
+    EXPECT_GT(count(), 0u);
+    engine::Destroy(actor);
+    engine.Frame();
+  }
+  EXPECT_GE(models, 9);
 }
 
 TEST(ShippedEffects, TheCommittedTemplatesAreWhatTheGeneratorWrites) {
