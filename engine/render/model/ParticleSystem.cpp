@@ -29,10 +29,23 @@ Vec3 Orbit(Vec3 p, Vec3 centre, float radians) {
 }  // namespace
 
 void ParticleSystem::Awake() {
-  if (!_seeded && Engine::HasCurrent()) {
-    _rng.seed(static_cast<std::mt19937::result_type>(Engine::Current().GetRandom().NextRaw()));
-    _seeded = true;
-  }
+  if (_seeded || !Engine::HasCurrent()) return;
+  // From the run's seed and when and where the emitter appears, without drawing from the game's generator: how
+  // many particles an effect has must not change what the game's dice say.
+  Engine& e = Engine::Current();
+  uint64_t h = e.Config().seed ^ 0x9e3779b97f4a7c15ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h = (h ^ (h >> 31)) * 0xbf58476d1ce4e5b9ull;
+  };
+  mix(static_cast<uint64_t>(e.GetTime().frameCount));
+  mix(e.Objects().size());
+  for (unsigned char c : GetGameObject().Name()) mix(c);
+  const Vec3 p = GetTransform().Position();
+  mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p.x * 1000.f))));
+  mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(p.z * 1000.f))));
+  _rng.seed(static_cast<std::mt19937::result_type>(h ^ (h >> 32)));
+  _seeded = true;
 }
 
 void ParticleSystem::OnEnable() {

@@ -200,6 +200,15 @@ TEST_F(ParticleSystemTest, TheSameSeedRepeatsTheSameParticlesAndAnotherSeedDoesN
   EXPECT_NE(a, c);
 }
 
+// Effects come and go with the look of the game; the game's own dice must not notice them.
+TEST_F(ParticleSystemTest, EmittersNeverDrawFromTheGamesGenerator) {
+  Random before = engine.GetRandom();
+  for (int i = 0; i < 5; ++i) Make({float(i), 0, 0})->Rate = 50.f;
+  Frames(3);
+  EXPECT_GT(engine.FindObjectOfType<ParticleSystem>()->ParticleCount(), 0u);
+  EXPECT_EQ(engine.GetRandom().NextRaw(), before.NextRaw());
+}
+
 TEST_F(ParticleSystemTest, ContentNamesItsModesByWordAndAWrongWordIsAnErrorNamingTheField) {
   Log::SetQuiet(true);
   RegisterRenderComponents();
