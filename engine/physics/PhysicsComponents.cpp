@@ -89,7 +89,9 @@ void RegisterPhysicsComponents() {
                    return {};
                  }
                }
-               return "expected 0, 1, 2 or \"X\", \"Y\", \"Z\", found " + j.dump();
+               // Only a plain value is quoted: printing a nested one recurses as deep as the file nests.
+               return "expected 0, 1, 2 or \"X\", \"Y\", \"Z\", found " +
+                      (j.is_primitive() ? j.dump() : std::string("an ") + j.type_name());
              })
       .Field("isTrigger", Own<CapsuleCollider>(&Collider::IsTrigger));
 }
