@@ -45,3 +45,24 @@ describe = next(row["describe"] for row in config["skill"] if "{0}" in row["desc
 texts.add(describe.replace("{0}", "<color=#bd2c2c>15%</color>").replace("{1}", "<color=#bd2c2c>3</color>"))
 for i, text in enumerate(sorted(texts)):
     write("rich_text", f"text_{i}.txt", text)
+
+# Regressions: small inputs that once crashed, aborted or hung a loader, so the replays keep them fixed.
+write("config", "regression_number_past_double.json", '{"juese": [{"level": 1, "hp": 1e999}]}')
+two = json.loads(json.dumps({table: rows[:2] for table, rows in config.items()}))
+two["skill"][1] = dict(two["skill"][0])
+write("config", "regression_repeated_skill_row.json", json.dumps(two, ensure_ascii=False))
+box = lambda name, pos, size: {"name": name, "position": pos,
+                               "components": [{"type": "BoxCollider", "fields": {"size": size}}]}
+walls = [box(f"W{i}", [i * 2, 0, 0], [1, 1, 1]) for i in range(40)]
+write("scene", "regression_huge_collider.json",
+      json.dumps({"objects": [{"name": "Map", "children": walls + [box("Huge", [0, 0, 0], [1e38, 1, 1])]}]}))
+write("scene", "regression_scaled_collider.json",
+      json.dumps({"objects": walls + [dict(box("Scaled", [0, 0, 0], [1, 1, 1]), scale=[3e38, 3e38, 3e38])]}))
+write("scene", "regression_far_box_in_bake.json", json.dumps({"objects": [
+    {"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface", "fields": {}}],
+     "children": [box("Floor", [0, -0.1, 0], [20, 0.1, 20]), box("Far", [1e9, 0, 0], [1, 1, 1])]}]}))
+nested = {"name": "n"}
+for _ in range(70):
+    nested = {"name": "n", "children": [nested]}
+write("scene", "regression_nested_past_limit.json", json.dumps({"objects": [nested]}))
+write("rich_text", "regression_brackets.txt", "<" * 3000 + "<color=#ff0000>x</color>")
