@@ -179,7 +179,8 @@ TEST_F(ParticleSystemTest, GravityPullsDownAndLocalParticlesRideWithTheEmitterWo
   EXPECT_NEAR(Instances(*local)[0].x, 10.f, 1e-4f);
 }
 
-TEST_F(ParticleSystemTest, TheSameSeedRepeatsTheSameParticlesAndAnotherSeedDoesNot) {
+// Its own engines, one at a time: no fixture engine may exist beside them.
+TEST(ParticleSeed, TheSameSeedRepeatsTheSameParticlesAndAnotherSeedDoesNot) {
   auto run = [](uint64_t seed) {
     Engine e{EngineConfig{.seed = seed, .frameDt = 0.25f}};
     auto* p = GameObject::Create("Emitter")->AddComponent<ParticleSystem>();
