@@ -111,6 +111,7 @@ void GameApp::AddServices() {
   AdManager::Instance().SetDebugAds(_options.debugAds);
 
   auto& hooks = StartupHooks::Instance();
+  InstallActorStartupHooks();
   hooks.SetCurrentSubLevel([] { return LevelManager::Instance().CurrentSubLevelScenes(); });
   hooks.SetAction(StartupStep::InitAds, [](Main&) { AdManager::Instance().Init(); });
   hooks.SetTask(StartupStep::LoadEffects, [](Main&) { return GameEffectManager::Instance().Load(); });

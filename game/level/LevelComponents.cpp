@@ -4,6 +4,7 @@
 #include "game/level/GameIrisCover.h"
 #include "game/level/GameTimeMaster.h"
 #include "game/level/GameTransition.h"
+#include "game/level/GameplayCtl.h"
 
 namespace tolvek {
 
@@ -13,6 +14,7 @@ void RegisterLevelComponents() {
       .Field("_mask", &GameTransition::_mask)
       .Field("_maxScale", &GameTransition::_maxScale);
   registry.Register<GameTimeMaster>("GameTimeMaster");
+  registry.Register<GameplayCtl>("GameplayCtl").Field("_speed", &GameplayCtl::_speed);
   registry.Register<GameIrisCover>("GameIrisCover")
       .Field("_mask", &GameIrisCover::_mask)
       .Field("_color", &GameIrisCover::_color);
@@ -22,11 +24,11 @@ const std::vector<std::string>& PendingComponentNames() {
   // clang-format off
   static const std::vector<std::string> names = {
       // Map objects.
-      "GameplayCtl", "GamePlayerCtl", "GameMonsterCtl", "GamePortal", "GameJumpPoint", "GameDynamicWall",
+      "GameMonsterCtl", "GamePortal", "GameJumpPoint", "GameDynamicWall",
       "GameSkillPoint", "GameEnvBuff", "GameEnvChest", "GameEnvChestDisplay",
       // Named by the actor and prop model templates.
       "GameMonsterDisplay", "FieldOfView", "GameArrowEmitter",
-      "GameFireballEmitter", "GameCoin",
+      "GameFireballEmitter",
   };
   // clang-format on
   return names;
