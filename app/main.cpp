@@ -90,10 +90,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!options.script.empty() || options.autoplay) {
-    // Recorded input and the bot drive the player, which this build does not have yet; running without them
-    // would pass off an idle run as a played one.
-    std::fprintf(stderr, "--script and --autoplay are not available in this build yet\n");
+  if (options.autoplay) {
+    // The bot needs the monsters and combat, which this build does not have yet; running without it would pass
+    // off an idle run as a played one.
+    std::fprintf(stderr, "--autoplay is not available in this build yet\n");
     return 2;
   }
   if (options.headless && options.frames <= 0) {

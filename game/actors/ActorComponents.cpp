@@ -88,6 +88,7 @@ void InstallActorStartupHooks() {
     DataCtl::Instance().SetFightAttrSource(
         [](FightAttrData& d) { d.UpdateFrom(GamePlayerAttr::Instance().BaseAttr()); });
   });
+  hooks.SetAction(StartupStep::PlayBgm, [](Main&) { Context::Instance().PlayBGM(); });
   LevelManager::Instance().SetLevelLoader([](bool isCheckAd) { Context::Instance().StartLoadNextLevel(isCheckAd); });
 }
 

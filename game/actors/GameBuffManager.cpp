@@ -9,6 +9,7 @@
 #include "game/actors/GameBuff.h"
 #include "game/actors/detail/Truncate.h"
 #include "game/core/Log.h"
+#include "game/presentation/GameEffectManager.h"
 
 namespace tolvek {
 
@@ -30,6 +31,10 @@ void GameBuffManager::AddBuff(std::shared_ptr<GameBuff> buff) {
     _buffs.erase(same);
   }
   _buffs.push_back(buff);
+  if (!buff->Config.EffectAssetName.empty() && !buff->BuffEffect) {
+    buff->BuffEffect =
+        GameEffectManager::Instance().ShowEffect(buff->Config.EffectAssetName, engine::Vec3{}, &owner->GetTransform());
+  }
   // The old buff's effect would otherwise stay on the actor for good. The effect service may hand the new buff the
   // same pooled object, which must then live on.
   if (replaced && replaced->BuffEffect.Get() != buff->BuffEffect.Get()) replaced->Destroy();

@@ -20,6 +20,9 @@
 #include "game/core/Log.h"
 #include "game/core/Main.h"
 #include "game/level/Context.h"
+#include "game/presentation/Audios.h"
+#include "game/presentation/GameAudioManager.h"
+#include "game/presentation/GameEffectManager.h"
 
 namespace tolvek {
 
@@ -140,6 +143,7 @@ void GamePlayerCtl::OnJoystickTouchUp() {
   if (_isSprint) _prepareSneakingTime = 0.f;
   _isSprint = false;
   StartSneak();
+  GameAudioManager::Instance().StopAudio(Audios::AU_COMMON_FOOTSTEP);
 }
 
 void GamePlayerCtl::StartSneak() {
@@ -148,10 +152,11 @@ void GamePlayerCtl::StartSneak() {
   EventManager::Notify(GameEvent::GameplayOpenSneaking, EventParams(C_SNEAK_COUNTDOWN));
 }
 
-void GamePlayerCtl::ShowSneaking(bool /*isMute*/) {
+void GamePlayerCtl::ShowSneaking(bool isMute) {
   _isSneaking = true;
   SetShadows(false);
   SetAlpha(0.5f);
+  if (!isMute) GameAudioManager::Instance().PlaySound(Audios::AU_PLAYER_SKILL_SNEAKING);
   RefreshStunnedCD();
 }
 
@@ -198,6 +203,7 @@ void GamePlayerCtl::KilledMonster() {
   }
   AddBuff(GameInnateManager::Instance().GetBuff(GameValueSource::BoostComboKillDamage));
   EventManager::Notify(GameEvent::GameplayImmediatelySneaking);
+  GameEffectManager::Instance().ShowEffect(GameEffectManager::P_KILL_TARGET, GetTransform().Position(), 3.f);
 }
 
 void GamePlayerCtl::UpdateHeathly() {
@@ -206,7 +212,9 @@ void GamePlayerCtl::UpdateHeathly() {
   bar->UpdateNormalHP(BaseAttr().GetNormalHPPercent(), BaseAttr().HP);
 }
 
-void GamePlayerCtl::OnFootstep() {}
+void GamePlayerCtl::OnFootstep() {
+  GameAudioManager::Instance().PlaySoundAtVolume(Audios::AU_COMMON_FOOTSTEP, _isSneaking ? 0.5f : 1.f);
+}
 
 void GamePlayerCtl::RefreshStunnedCD() {
   Log::Debug("RefreshStunnedCD");

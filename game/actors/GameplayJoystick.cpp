@@ -133,14 +133,15 @@ void GameplayJoystick::OnPointerEnter(engine::ui::PointerEventData& eventData) {
 }
 
 void GameplayJoystick::OnPointerDown(engine::ui::PointerEventData& eventData) {
-  _pointerId = eventData.PointerId;
   if (_heldByKeyboard) Release();
   if (!_isHold) {
+    _pointerId = eventData.PointerId;
     Hold(eventData.Position);
-  } else {
+  } else if (eventData.PointerId == _pointerId) {
+    // The touch service took the stick for this finger a moment ago; the press is where the drag counts from.
     _pressPosition = eventData.PressPosition;
   }
-  _isHold = true;
+  // Another finger while one holds the stick: ignored.
 }
 
 void GameplayJoystick::OnDrag(engine::ui::PointerEventData& eventData) {

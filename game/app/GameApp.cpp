@@ -1,5 +1,7 @@
 #include "game/app/GameApp.h"
 
+#include "game/app/InputScriptPlayer.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +93,8 @@ void GameApp::AddServices() {
   GameLayers::Apply(e);
   e.AddSystem<engine::PhysicsWorld>(e);
   e.AddSystem<engine::NavMeshWorld>(e);
+  // Ahead of the event system and the keyboard stick: a scripted touch acts on the frame it names.
+  if (_script) e.AddSystem<InputScriptPlayer>(e, std::move(*_script));
   e.AddSystem<engine::ui::EventSystem>(e);
   std::string audioError;
   if (!_options.headless && engine::MixerAudioService::OpenDevice(&audioError)) {
@@ -131,6 +135,14 @@ bool GameApp::Init() {
     return false;
   }
   engine::Log::SetFile((fs::path(_options.dataDir) / "tolvek.log").string());
+  if (!_options.script.empty()) {
+    std::string error;
+    _script = InputScript::Load(_options.script, error);
+    if (!_script) {
+      engine::Log::Error("--script: " + error);
+      return false;
+    }
+  }
   RegisterAllComponents();
   _engine = std::make_unique<engine::Engine>(
       engine::EngineConfig{_options.seed, _options.contentDir, _options.dataDir, _options.frameDt});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -9,6 +10,7 @@ namespace engine {
 class AssetStore;
 }
 #include "game/app/GameOptions.h"
+#include "game/app/InputScript.h"
 
 namespace tolvek {
 
@@ -45,6 +47,7 @@ class GameApp {
   int RunProblemsCode(int code);
 
   GameOptions _options;
+  std::optional<InputScript> _script;  // --script, parsed before the engine starts
   std::unique_ptr<engine::Engine> _engine;
 };
 

@@ -22,6 +22,10 @@
 #include "game/data/DataCtl.h"
 #include "game/level/GameTransition.h"
 #include "game/level/LevelManager.h"
+#include "game/presentation/Audios.h"
+#include "game/presentation/GameAudioManager.h"
+#include "game/screens/AdManager.h"
+#include "game/screens/AdResult.h"
 
 namespace tolvek {
 
@@ -111,11 +115,19 @@ engine::Task Context::Load() {
 void Context::RegisterEvents() {
   EventManager::AddListener(GameEvent::GameplayLoadNextLevel, this,
                             [this](const EventParams& p) { OnLoadNextLevel(p); });
+  EventManager::AddListener(GameEvent::AdSomeoneCompleted, this, [this](const EventParams& p) { OnAdCompleted(p); });
+  EventManager::AddListener(GameEvent::AdSomeoneSkipped, this, [this](const EventParams& p) { OnAdCompleted(p); });
 }
 
 void Context::OnLoadNextLevel(const EventParams&) { StartLoadNextLevel(true); }
 
-void Context::OnAdCompleted(const EventParams&) {}
+void Context::OnAdCompleted(const EventParams& payload) {
+  // A skipped advert ends the wait just as a watched one does.
+  const AdResult* result = payload.Get<AdResult>();
+  if (result && result->resultCode == 0 && result->plancement.Name == C_AD_OPEN_NEW_LEVEL) {
+    _isOpenAdForEnterLevel = false;
+  }
+}
 
 void Context::StartLoadNextLevel(bool isCheckAd) {
   if (!Main::HasSceneInstance()) {
@@ -125,7 +137,7 @@ void Context::StartLoadNextLevel(bool isCheckAd) {
   Main::Instance().StartTask(LoadNextLevel(isCheckAd));
 }
 
-engine::Task Context::LoadNextLevel(bool /*isCheckAd*/) {
+engine::Task Context::LoadNextLevel(bool isCheckAd) {
   const LevelConfig* conf = LevelManager::Instance().GetCurrentLevelConfig();
   if (!conf) {
     Log::Error("Context: the player's place names no sub-level; nothing is loaded");
@@ -135,6 +147,18 @@ engine::Task Context::LoadNextLevel(bool /*isCheckAd*/) {
   // wait can never read a table that was reloaded meanwhile.
   const std::string map = conf->MapAssetName;
   const int style = conf->MapStyle;
+  if (isCheckAd && conf->IsShowAD) {
+    Log::Debug("显示广告");
+    _isOpenAdForEnterLevel = true;
+    // At most ten one-second checks; the advert is asked for once, as soon as the service has one ready.
+    for (int count = 0; _isOpenAdForEnterLevel && count < C_AD_WAIT_CHECKS; ++count) {
+      if (!_isShowAdForEnterLevel && AdManager::Instance().IsReady(C_AD_OPEN_NEW_LEVEL)) {
+        _isShowAdForEnterLevel = true;
+        AdManager::Instance().ShowAd(C_AD_OPEN_NEW_LEVEL);
+      }
+      co_await engine::WaitForSeconds{1.f};
+    }
+  }
   if (engine::GameObject* loading = UILoadingNode.Get()) loading->SetActive(true);
   _isOpenAdForEnterLevel = false;
   _isShowAdForEnterLevel = false;
@@ -150,7 +174,11 @@ engine::Task Context::LoadNextLevel(bool /*isCheckAd*/) {
   }
 }
 
-void Context::PlayBGM() {}
+void Context::PlayBGM() {
+  const LevelConfig* conf = LevelManager::Instance().GetCurrentLevelConfig();
+  const bool boss = conf && conf->Type == LevelType::Boss;
+  GameAudioManager::Instance().PlayMusic(boss ? Audios::AU_BGM_BOSS_LEVEL : Audios::AU_BGM_NORMAL_LEVEL, 1.f);
+}
 
 const engine::Asset* Context::GetMonsterDipslay(int id) const {
   std::string key = "p_monster_" + std::to_string(id) + "_display";
@@ -238,6 +266,8 @@ void Context::Clear() {
   _monsterDisplays.clear();
   _levelPropDisplays.clear();
   EventManager::RemoveListener(GameEvent::GameplayLoadNextLevel, this);
+  EventManager::RemoveListener(GameEvent::AdSomeoneCompleted, this);
+  EventManager::RemoveListener(GameEvent::AdSomeoneSkipped, this);
 }
 
 }  // namespace tolvek

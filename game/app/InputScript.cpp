@@ -1,0 +1,135 @@
+#include "game/app/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace tolvek {
+
+namespace {
+using Key = engine::KeyboardStick::Key;
+
+std::optional<double> Number(const std::string& word) {
+  if (word.empty()) return std::nullopt;
+  size_t used = 0;
+  double v = 0.0;
+  try {
+    v = std::stod(word, &used);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (used != word.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> WholeNumber(const std::string& word) {
+  std::optional<double> v = Number(word);
+  if (!v || *v != std::floor(*v) || *v < 0 || *v > 1e9) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+std::optional<Key> KeyNamed(const std::string& word) {
+  if (word == "up") return Key::Up;
+  if (word == "down") return Key::Down;
+  if (word == "left") return Key::Left;
+  if (word == "right") return Key::Right;
+  if (word == "sprint") return Key::Sprint;
+  if (word == "back") return Key::Back;
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& fileName, std::string& error) {
+  InputScript script;
+  std::istringstream in{std::string(text)};
+  std::string raw;
+  int line = 0;
+  double lastSeconds = 0.0;
+  int64_t lastFrame = 0;
+  auto fail = [&](const std::string& what) {
+    error = fileName + ":" + std::to_string(line) + ": " + what;
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++line;
+    if (size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+    std::istringstream words(raw);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+
+    Command c;
+    c.Line = line;
+    std::string when = w[0];
+    if (!when.empty() && when.back() == 's') {
+      std::optional<double> s = Number(when.substr(0, when.size() - 1));
+      if (!s || *s < 0) return fail("\"" + when + "\" is not a time in seconds (such as 2.5s)");
+      if (*s < lastSeconds) return fail("time " + when + " is earlier than the line before");
+      c.AtSeconds = true;
+      c.Seconds = lastSeconds = *s;
+    } else {
+      std::optional<int> f = WholeNumber(when);
+      if (!f || *f < 1) return fail("\"" + when + "\" is neither a frame number (from 1) nor a time such as 2.5s");
+      if (*f < lastFrame) return fail("frame " + when + " is earlier than the line before");
+      c.Frame = lastFrame = *f;
+    }
+    if (w.size() < 2) return fail("a time without a command");
+    const std::string& cmd = w[1];
+    const size_t args = w.size() - 2;
+    if (cmd == "down" || cmd == "move") {
+      if (args != 2 && args != 3) return fail(cmd + " needs X Y and an optional pointer id");
+      std::optional<double> x = Number(w[2]), y = Number(w[3]);
+      if (!x || !y) return fail(cmd + ": X and Y must be numbers (screen pixels)");
+      c.What = cmd == "down" ? Kind::Down : Kind::Move;
+      c.Position = {static_cast<float>(*x), static_cast<float>(*y)};
+      if (args == 3) {
+        std::optional<int> id = WholeNumber(w[4]);
+        if (!id) return fail(cmd + ": the pointer id must be a whole number");
+        c.PointerId = *id;
+      }
+    } else if (cmd == "up") {
+      if (args > 1) return fail("up takes at most a pointer id");
+      c.What = Kind::Up;
+      if (args == 1) {
+        std::optional<int> id = WholeNumber(w[2]);
+        if (!id) return fail("up: the pointer id must be a whole number");
+        c.PointerId = *id;
+      }
+    } else if (cmd == "tap") {
+      if (args != 1) return fail("tap needs the name or path of one UI object");
+      c.What = Kind::Tap;
+      c.Target = w[2];
+    } else if (cmd == "key") {
+      if (args != 2) return fail("key needs a key (up, down, left, right, sprint, back) and down or up");
+      std::optional<Key> k = KeyNamed(w[2]);
+      if (!k) return fail("key: \"" + w[2] + "\" is not up, down, left, right, sprint or back");
+      if (w[3] != "down" && w[3] != "up") return fail("key: \"" + w[3] + "\" is neither down nor up");
+      c.What = Kind::Key;
+      c.KeyName = *k;
+      c.KeyDown = w[3] == "down";
+    } else if (cmd == "ad") {
+      if (args != 1) return fail("ad needs one outcome: completed, skipped or failed");
+      std::optional<engine::AdShowResult> r = engine::ParseAdShowResult(w[2]);
+      if (!r) return fail("ad: \"" + w[2] + "\" is not completed, skipped or failed");
+      c.What = Kind::Ad;
+      c.Outcome = *r;
+    } else {
+      return fail("unknown command \"" + cmd + "\" (expected down, move, up, tap, key or ad)");
+    }
+    script._commands.push_back(std::move(c));
+  }
+  return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path, error);
+}
+
+}  // namespace tolvek
