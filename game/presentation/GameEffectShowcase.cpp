@@ -14,13 +14,14 @@
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 #include "game/core/Log.h"
+#include "game/presentation/GameDamageDisplayManager.h"
 #include "game/presentation/GameEffectManager.h"
 
 namespace tolvek {
 
 namespace {
 
-void Stand(engine::Transform& parent, engine::Vec3 at) {
+engine::GameObject* Stand(engine::Transform& parent, engine::Vec3 at) {
   engine::GameObject* go = engine::GameObject::Create("Stand", &parent);
   go->GetTransform().SetPosition(at);
   go->AddComponent<engine::MeshFilter>();
@@ -39,6 +40,7 @@ void Stand(engine::Transform& parent, engine::Vec3 at) {
   body.Tint = {0.36f, 0.4f, 0.48f, 1.f};
   mesh->Parts = {base, body};
   mesh->Build();
+  return go;
 }
 
 }  // namespace
@@ -54,6 +56,13 @@ engine::Task GameEffectShowcase::Run() {
   for (;;) {
     for (Cell& cell : _cells) {
       if (!cell.looping) Fire(cell);
+    }
+    if (DamageNumbers && GameDamageDisplayManager::HasSceneInstance()) {
+      for (size_t i = 0; i < _cells.size(); ++i) {
+        GameDamageDisplayManager::Instance().ShowDamageText(
+            i % 2 ? GameDamageType::Skill : GameDamageType::Normal,
+            _cells[i].stand.Get() ? &_cells[i].stand->GetTransform() : nullptr, int64_t(137) * int64_t(i + 1));
+      }
     }
     co_await engine::WaitForSeconds{Period};
   }
@@ -71,7 +80,7 @@ void GameEffectShowcase::BuildStage() {
     Cell cell;
     cell.name = names[i];
     cell.at = origin + engine::Vec3{(col - (columns - 1) * 0.5f) * Spacing, 0.f, ((rows - 1) * 0.5f - row) * Spacing};
-    Stand(GetTransform(), cell.at);
+    cell.stand = Stand(GetTransform(), cell.at);
     engine::GameObject* label = engine::GameObject::Create(names[i], &canvasObject->GetTransform());
     auto& rect = engine::ui::RectTransform::Of(*label);
     rect.SetAnchors({0, 0}, {0, 0});

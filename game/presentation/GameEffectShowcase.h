@@ -25,6 +25,8 @@ class GameEffectShowcase : public engine::Component {
   float Period = 1.6f;
   int Columns = 4;
   float Spacing = 2.4f;
+  // With a damage-number manager in the scene: numbers over every stand each period (0: none).
+  bool DamageNumbers = false;
 
   void Start() override;
   void LateUpdate() override;
@@ -34,6 +36,7 @@ class GameEffectShowcase : public engine::Component {
     std::string name;
     engine::Vec3 at;
     engine::Weak<engine::ui::Text> label;
+    engine::Weak<engine::GameObject> stand;
     bool looping = false;
   };
   engine::Task Run();

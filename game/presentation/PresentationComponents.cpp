@@ -24,7 +24,8 @@ void RegisterPresentationComponents() {
   registry.Register<GameEffectShowcase>("GameEffectShowcase")
       .Field("Period", &GameEffectShowcase::Period)
       .Field("Columns", &GameEffectShowcase::Columns)
-      .Field("Spacing", &GameEffectShowcase::Spacing);
+      .Field("Spacing", &GameEffectShowcase::Spacing)
+      .Field("DamageNumbers", &GameEffectShowcase::DamageNumbers);
 }
 
 }  // namespace tolvek
