@@ -43,6 +43,9 @@ ui::Button* MakeButton(GameObject& parent, const std::string& name, const std::s
   return b;
 }
 
+// Whole seconds left, counted up: 2.1 s shows as "3 秒".
+std::string CountdownText(float seconds) { return std::to_string(int(std::ceil(seconds))) + " 秒"; }
+
 }  // namespace
 
 SimulatedAdService::OverlayFactory AdOverlay::Factory(float seconds) {
@@ -58,10 +61,12 @@ AdOverlay* AdOverlay::Open(SimulatedAdService& service, const std::string& place
   shade.GetGameObject().AddComponent<ui::Image>()->SetColor({0.05f, 0.05f, 0.08f, 0.94f});
   Label(*root, "Title", "广告", 96, {0, 300}, {900, 160});
   Label(*root, "Placement", placement, 40, {0, 180}, {1000, 80});
+  // What a rewarded advert tells its viewer: skipping forfeits the reward.
+  Label(*root, "Hint", "看完广告即可获得奖励", 48, {0, -150}, {1000, 80});
   auto* overlay = root->AddComponent<AdOverlay>();
   overlay->_service = &service;
   overlay->_left = seconds;
-  overlay->_countdown = Label(*root, "Countdown", std::to_string(int(std::ceil(seconds))), 120, {0, 0}, {400, 200});
+  overlay->_countdown = Label(*root, "Countdown", CountdownText(seconds), 110, {0, 0}, {600, 200});
   overlay->_skip = MakeButton(*root, "Skip", "跳过", {-220, -300}, {0.35f, 0.35f, 0.4f, 1.f});
   overlay->_close = MakeButton(*root, "Close", "关闭", {220, -300}, {0.2f, 0.55f, 0.3f, 1.f});
   overlay->_close->GetGameObject().SetActive(false);
@@ -78,7 +83,7 @@ void AdOverlay::Update() {
     _countdown->SetText("");
     _close->GetGameObject().SetActive(true);
   } else {
-    _countdown->SetText(std::to_string(int(std::ceil(_left))));
+    _countdown->SetText(CountdownText(_left));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -90,6 +91,19 @@ TEST_F(AdOverlayTest, CloseAppearsAfterTheCountdownOfRealTimeAndFinishesTheAdver
   Click(overlay->CloseButton());
   EXPECT_EQ(outcomes.log, (std::vector<std::string>{"start AD_BOOST_SKILL", "AD_BOOST_SKILL finished"}));
   EXPECT_EQ(pad->presses, 0);
+}
+
+TEST_F(AdOverlayTest, TheCountdownShowsTheWholeSecondsLeftAndTheRewardHint) {
+  auto text = [&](const char* name) {
+    Transform* t = overlay->GetTransform().Find(name);
+    return t ? t->GetGameObject().GetComponent<ui::Text>()->GetText() : std::string("(none)");
+  };
+  EXPECT_EQ(text("Hint"), "看完广告即可获得奖励");
+  EXPECT_EQ(text("Countdown"), "3 秒");
+  for (int i = 0; i < 5; ++i) engine.Frame(0.25f);  // 1.25 s of 3: 1.75 s left
+  EXPECT_EQ(text("Countdown"), "2 秒");
+  for (int i = 0; i < 7; ++i) engine.Frame(0.25f);
+  EXPECT_EQ(text("Countdown"), "");
 }
 
 TEST_F(AdOverlayTest, AnOverlayTakenAwayUnansweredFailsTheAdvertAndLetsTheNextOneLoad) {
