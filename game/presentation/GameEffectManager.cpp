@@ -108,6 +108,9 @@ engine::GameObject* GameEffectManager::ShowEffectCore(const std::string& name, e
     if (parent) {
       go->GetTransform().SetParent(parent);
       go->GetTransform().SetRotation(parent->Rotation());
+    } else if (go->GetTransform().Parent() != &EnsureDefaultParent()) {
+      // Shown in the world: it must not stay on whatever object it rode on last and move or die with it.
+      go->GetTransform().SetParent(&EnsureDefaultParent());
     }
   } else {
     go = engine::AssetStore::Current().Instantiate(found->second, parent);

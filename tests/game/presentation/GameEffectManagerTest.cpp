@@ -121,6 +121,13 @@ TEST_F(GameEffectManagerTest, ReusableEffectWithAParentAndALifetimeStaysWhereItW
   EXPECT_EQ(kept->GetTransform().LocalPosition(), engine::Vec3(0, 2, 0));
   actor->GetTransform().SetPosition({30, 0, 0});
   EXPECT_NEAR(kept->GetTransform().Position().x, 30.f, 1e-4f);
+
+  // Shown again in the world, it leaves the actor: the actor's moves and death no longer take it along.
+  engine::GameObject* free = effects.ShowEffect("p_backstab", {1, 0, 1});
+  EXPECT_EQ(free, kept);
+  EXPECT_EQ(free->GetTransform().Parent(), &effects.DefaultParent()->GetTransform());
+  actor->GetTransform().SetPosition({40, 0, 0});
+  EXPECT_EQ(free->GetTransform().Position(), engine::Vec3(1, 0, 1));
 }
 
 TEST_F(GameEffectManagerTest, OtherEffectsAreNewObjectsEachDestroyedAfterItsOwnLifetime) {
