@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UiComponents.h"
+#include "game/app/GameApp.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/Main.h"
 #include "game/core/SceneMaster.h"
@@ -45,6 +46,8 @@ void BM_MainLoadSequence(benchmark::State& state) {
     tolvek::SceneMaster::Instance().Forget();
     engine::Engine e(engine::EngineConfig{
         .seed = 1, .contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content", .dataDir = data.string()});
+    // Materials, animators, sounds and sprites: the main scene's images name sprites.
+    tolvek::GameApp::RegisterAssetKinds(e.Assets());
     StandInForOthers(e.Assets(), "Main");
     e.Scenes().LoadScene("Main");
     frames = 0;

@@ -9,6 +9,7 @@
 #include "game/actors/GameBuff.h"
 #include "game/actors/detail/Truncate.h"
 #include "game/core/Log.h"
+#include "game/presentation/GameDamageDisplayManager.h"
 #include "game/presentation/GameEffectManager.h"
 
 namespace tolvek {
@@ -81,6 +82,9 @@ void GameBuffManager::HandleDebuff(GameBuff& buff) {
   int64_t damage =
       detail::TruncateToInt64(static_cast<double>(buff.Config.Value * static_cast<float>(attacker->BaseAttr().ATK)));
   owner->Hurt(GameActorDamage{damage, true});
+  if (GameDamageDisplayManager::HasSceneInstance()) {
+    GameDamageDisplayManager::Instance().ShowDamageText(GameDamageType::Skill, &owner->GetTransform(), damage);
+  }
   Log::Debug("BUFF: " + buff.Config.Name + "，造成伤害" + std::to_string(damage));
 }
 

@@ -32,8 +32,8 @@ class GameplayCtl : public engine::Component {
 
   engine::Weak<GamePlayerCtl> _player;
   engine::Vec3 _dir;
-  bool _isStopControl = false;
-  float _speed = 1.f;  // world units ahead of the player at which a movement target is set
+  bool _isStopControl = true;  // closed until the map has started and its iris opened
+  float _speed = 1.f;          // world units ahead of the player at which a movement target is set
 };
 
 }  // namespace tolvek
