@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   app.add_flag("--ad-never-ready", options.adNeverReady, "No advert ever becomes ready");
   std::string window;
   app.add_option("--window", window, "Window size WxH (default 540x960)");
-  app.add_option("--scene", options.startScene, "Start in this scene instead of the splash (fx_showcase: every effect)");
+  app.add_option("--scene", options.startScene,
+                 "Start in this scene instead of the splash (fx_showcase: every effect)");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG to this file and exit");
   app.add_option("--script", options.script, "Play recorded input from this file");
   app.add_flag("--autoplay", options.autoplay, "A bot plays");

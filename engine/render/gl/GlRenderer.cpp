@@ -30,9 +30,8 @@ bool GlRenderer::Init(std::string* error, const std::string& fontPath, int fontF
     Shutdown();
     return false;
   }
-  _scene->SetExtraPass([this](const Camera& camera, int width, int height) {
-    return _particles->Draw(_engine, camera, width, height);
-  });
+  _scene->SetExtraPass(
+      [this](const Camera& camera, int width, int height) { return _particles->Draw(_engine, camera, width, height); });
   std::string fontError;
   // Without the font the game still draws (pictures, world); its texts are missing and the log says why.
   if (!_glyphs.Open(fontPath, fontFace, &fontError)) Log::Error(fontError);

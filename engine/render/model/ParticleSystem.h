@@ -22,8 +22,8 @@ struct ParticleInstance {
 // One emitter of small camera-facing (or flat, or stretched) sprites: emission by rate and bursts, a lifetime,
 // speed, size and colour over the particle's life, gravity and drag. It runs on game time, so slow motion slows it
 // and a time scale of 0 freezes it, and draws its randomness from a generator of its own seeded from the run's seed
-// (never from the game's generator), so a run with the same seed repeats. Reactivating its object restarts it. The drawer puts all of one emitter's
-// particles on screen in one instanced call.
+// (never from the game's generator), so a run with the same seed repeats. Reactivating its object restarts it. The
+// drawer puts all of one emitter's particles on screen in one instanced call.
 //
 // Content fields (all optional): Duration, Loop, StartDelay, Rate, Bursts [[time, count], ...], MaxParticles,
 // Lifetime [min, max], Speed [min, max], StartSize [min, max], Sizes [multipliers evenly over life], Colors [colours
