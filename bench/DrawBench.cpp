@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Engine.h"
@@ -34,6 +37,14 @@ namespace {
 using namespace engine;
 
 struct TypicalMap {
+  // A cone as its field of view rebuilds it.
+  struct Cone {
+    std::shared_ptr<Mesh> mesh;
+    Material* material;
+    Vec3 at;
+    float radius, angle;
+  };
+  std::vector<Cone> cones;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<WindowedLoop> loop;
   std::string error;
@@ -70,7 +81,7 @@ struct TypicalMap {
     for (int i = 0; i < 20; ++i) {
       Vec3 at{-8.f + (i % 5) * 4.f, 0, -12.f + (i / 5) * 6.f};
       if (GameObject* m = engine->Assets().Instantiate(models[i % 4])) m->GetTransform().SetPosition(at);
-      for (int k = 0; k < 2; ++k) AddCone(at, k == 0 ? 6.f : 3.f, k == 0 ? 90.f : 360.f, cone);
+      for (int k = 0; k < 2; ++k) cones.push_back(AddCone(at, k == 0 ? 6.f : 3.f, k == 0 ? 90.f : 360.f, cone));
     }
     if (GameObject* p = engine->Assets().Instantiate("p_model_assassin")) p->GetTransform().SetPosition({0, 0, -3});
     BuildHud();
@@ -79,24 +90,37 @@ struct TypicalMap {
   }
 
   // A fan like a field-of-view cone builds: one ray every 2 degrees.
-  static void AddCone(Vec3 at, float radius, float angle, const std::shared_ptr<const Material>& material) {
+  static Cone AddCone(Vec3 at, float radius, float angle, const std::shared_ptr<const Material>& material) {
     GameObject* go = GameObject::Create("Cone");
     go->GetTransform().SetPosition(at + Vec3{0, 0.05f, 0});
     auto mesh = std::make_shared<Mesh>();
-    std::vector<Vec3> v{{0, 0, 0}};
-    const int steps = int(angle / 2);
-    for (int i = 0; i <= steps; ++i) v.push_back(Vec3::FromHeading(-angle / 2 + 2.f * i) * radius);
-    std::vector<int> tris;
-    for (int k = 0; k + 2 < int(v.size()); ++k) tris.insert(tris.end(), {0, k + 1, k + 2});
-    mesh->SetVertices(v);
-    mesh->SetTriangles(tris);
     go->AddComponent<MeshFilter>()->SetMesh(mesh);
     auto* r = go->AddComponent<MeshRenderer>();
     r->CastShadows = false;
     if (material) r->SetSharedMaterial(material);
     Material& m = r->GetMaterial();
     m.SetFloat("_Radius", radius);
-    m.SetVector("_Origin", Vec4(at, 0));
+    Cone c{mesh, &m, at, radius, angle};
+    Rebuild(c, 0);
+    return c;
+  }
+
+  // What a field of view does every frame: the fan anew (some rays stopped short by walls that `frame` moves
+  // about), the mesh cleared and refilled, its normals recomputed and the origin handed to the material.
+  static void Rebuild(Cone& c, int frame) {
+    std::vector<Vec3> v{{0, 0, 0}};
+    const int steps = int(c.angle / 2);
+    for (int i = 0; i <= steps; ++i) {
+      const float reach = (i + frame) % 7 == 0 ? c.radius * 0.6f : c.radius;
+      v.push_back(Vec3::FromHeading(-c.angle / 2 + 2.f * i) * reach);
+    }
+    std::vector<int> tris;
+    for (int k = 0; k + 2 < int(v.size()); ++k) tris.insert(tris.end(), {0, k + 1, k + 2});
+    c.mesh->Clear();
+    c.mesh->SetVertices(std::move(v));
+    c.mesh->SetTriangles(std::move(tris));
+    c.mesh->RecalculateNormals();
+    c.material->SetVector("_Origin", Vec4(c.at, 0));
   }
 
   void BuildHud() {
@@ -134,11 +158,13 @@ void BM_DrawTypicalMap(benchmark::State& state) {
     return;
   }
   gl::GlRenderer& r = map.loop->Renderer();
+  bench::AllocationCounter allocations;
   for (auto _ : state) {
     r.DrawFrame();
     // Submission only: the GPU works on in the background, as it would while the next frame runs.
     glFlush();
   }
+  state.counters["allocs_per_frame"] = double(allocations.Count()) / double(state.iterations());
   const auto& s = r.LastFrame();
   state.counters["draw_calls"] = s.DrawCalls;
   state.counters["scene_calls"] = s.SceneDrawCalls;
@@ -149,7 +175,8 @@ void BM_DrawTypicalMap(benchmark::State& state) {
 BENCHMARK(BM_DrawTypicalMap)->Unit(benchmark::kMillisecond);
 
 // Our own share of a frame, without the driver: the scene's streams and the UI's batch are built but not sent.
-// Under Mesa's software rasteriser the whole frame above is mostly the driver drawing pixels.
+// Under Mesa's software rasteriser the whole frame above is mostly the driver drawing pixels. Argument 3 is the
+// game's case: every cone rebuilds its fan each frame (the rebuild itself, game logic, is not timed).
 void BM_BuildTypicalFrameCpu(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display: run the bench under xvfb-run");
@@ -161,18 +188,52 @@ void BM_BuildTypicalFrameCpu(benchmark::State& state) {
     return;
   }
   gl::GlRenderer& r = map.loop->Renderer();
-  size_t vertices = 0;
-  const bool scene = state.range(0) != 1, ui = state.range(0) != 0;
+  int opaque = 0;
+  const bool scene = state.range(0) != 1, ui = state.range(0) != 0, rebuild = state.range(0) == 3;
+  bench::AllocationCounter allocations;
+  uint64_t allocated = 0;
+  int frame = 0;
   for (auto _ : state) {
+    if (rebuild) {
+      state.PauseTiming();
+      ++frame;
+      for (auto& c : map.cones) TypicalMap::Rebuild(c, frame);
+      state.ResumeTiming();
+    }
+    allocations.Restart();
     if (scene) r.Scene()->Collect(*map.engine);
     if (ui) r.Ui()->Build(*map.engine, r.ViewportWidth(), r.ViewportHeight());
-    vertices = r.Scene()->LastStream(gl::SceneRenderer::Stream::Opaque).size();
-    benchmark::DoNotOptimize(vertices);
+    allocated += allocations.Count();
+    opaque = r.Scene()->StreamTriangles(gl::SceneRenderer::Stream::Opaque);
+    benchmark::DoNotOptimize(opaque);
   }
-  state.SetLabel(scene && ui ? "scene and UI" : scene ? "scene" : "UI");
-  state.counters["opaque_vertices"] = double(vertices);
+  state.SetLabel(rebuild ? "scene and UI, cones rebuilt" : scene && ui ? "scene and UI" : scene ? "scene" : "UI");
+  state.counters["opaque_triangles"] = double(opaque);
+  state.counters["allocs_per_frame"] = double(allocated) / double(state.iterations());
   map.loop->Finish();
 }
-BENCHMARK(BM_BuildTypicalFrameCpu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildTypicalFrameCpu)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A whole steady-state frame of the typical map (every stage, the draw included, nothing changing but the clock):
+// reports its heap allocations.
+void BM_TypicalMapFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run the bench under xvfb-run");
+    return;
+  }
+  TypicalMap map;
+  if (!map.Build()) {
+    state.SkipWithError(map.error.c_str());
+    return;
+  }
+  bench::AllocationCounter allocations;
+  for (auto _ : state) {
+    map.engine->Frame();
+    glFlush();
+  }
+  state.counters["allocs_per_frame"] = double(allocations.Count()) / double(state.iterations());
+  map.loop->Finish();
+}
+BENCHMARK(BM_TypicalMapFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -35,8 +36,12 @@ void BM_FrameWithObjects(benchmark::State& state) {
     go->AddComponent<Watch>();
   }
   e.Frame();  // starts every component
+  e.Frame();  // lets the first frame's one-off growth settle
+  bench::AllocationCounter allocations;
   for (auto _ : state) e.Frame();
   state.counters["objects"] = count;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
   state.SetLabel("per frame");
 }
 BENCHMARK(BM_FrameWithObjects)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/level/GameLayers.h"
 
 namespace {
 
@@ -97,5 +98,100 @@ void BM_PhysicsStageWith20Moving(benchmark::State& state) {
   state.SetLabel("per frame");
 }
 BENCHMARK(BM_PhysicsStageWith20Moving)->Unit(benchmark::kMicrosecond);
+
+// A shipped-size map (20 × 30: floor, border, a dozen walls, a few pickups) with the player and `monsters` walking
+// monsters, each carrying the two cones a monster model has: vision (radius 6, 90 degrees) and hearing (radius 3,
+// all around), one ray every 2 degrees against the walls. One iteration is one frame's sweep of every cone through
+// the general ray query; the monsters step between frames, so they stay moving bodies.
+struct ConeMap {
+  engine::Engine engine;
+  engine::PhysicsWorld& world;
+  std::vector<engine::Transform*> monsters;
+  std::vector<engine::Vec3> homes;
+
+  explicit ConeMap(int count) : world(engine.AddSystem<engine::PhysicsWorld>(engine)) {
+    using tolvek::GameLayers;
+    engine.Scenes().SetActiveScene(engine.Scenes().CreateScene("Bench"));
+    auto box = [&](engine::Vec3 c, engine::Vec3 s, int layer) {
+      auto* go = engine::GameObject::Create("Box");
+      go->GetTransform().SetPosition(c);
+      go->SetLayer(layer);
+      go->AddComponent<engine::BoxCollider>()->Size = s;
+    };
+    box({10, -0.05f, 15}, {20, 0.1f, 30}, GameLayers::Ground);
+    box({10, 1, -0.25f}, {20, 2, 0.5f}, GameLayers::Obstacle);
+    box({10, 1, 30.25f}, {20, 2, 0.5f}, GameLayers::Obstacle);
+    box({-0.25f, 1, 15}, {0.5f, 2, 30}, GameLayers::Obstacle);
+    box({20.25f, 1, 15}, {0.5f, 2, 30}, GameLayers::Obstacle);
+    for (int i = 0; i < 12; ++i) {
+      float z = 2.5f + 2.2f * static_cast<float>(i);
+      box({i % 2 == 0 ? 6.f : 14.f, 1, z}, {12, 2, 0.5f}, GameLayers::Obstacle);
+    }
+    for (int i = 0; i < 4; ++i) {
+      auto* go = engine::GameObject::Create("Pickup");
+      go->GetTransform().SetPosition({3.f + 4.f * static_cast<float>(i), 0.5f, 1.2f});
+      go->SetLayer(GameLayers::Trigger);
+      go->AddComponent<engine::SphereCollider>()->IsTrigger = true;
+    }
+    auto* player = engine::GameObject::Create("Player");
+    player->GetTransform().SetPosition({10, 1, 1.2f});
+    player->SetLayer(GameLayers::Player);
+    player->AddComponent<engine::CapsuleCollider>();
+    engine::Random& r = engine.GetRandom();
+    for (int i = 0; i < count; ++i) {
+      auto* go = engine::GameObject::Create("Monster");
+      homes.push_back({r.NextFloat(1, 19), 1, r.NextFloat(1, 29)});
+      go->GetTransform().SetPosition(homes.back());
+      go->GetTransform().SetEulerAngles({0, r.NextFloat(0, 360), 0});
+      go->SetLayer(GameLayers::Monster);
+      go->AddComponent<engine::CapsuleCollider>();
+      monsters.push_back(&go->GetTransform());
+    }
+    engine.Frame();
+  }
+
+  void Step(float t) {
+    for (size_t i = 0; i < monsters.size(); ++i) {
+      monsters[i]->SetPosition(homes[i] + engine::Vec3{std::sin(t + float(i)), 0, std::cos(t + float(i))} * 0.3f);
+    }
+    world.SyncTransforms();
+  }
+
+  // One cone's display sweep; returns the rays cast.
+  static int Sweep(engine::Vec3 eye, float heading, float radius, float angle, float& reach) {
+    const uint32_t obstacles = tolvek::GameLayers::Mask(tolvek::GameLayers::Obstacle);
+    const int steps = static_cast<int>(angle / 2.f);
+    for (int i = 0; i <= steps; ++i) {
+      engine::RaycastHit hit;
+      const engine::Vec3 dir = engine::Vec3::FromHeading(heading - angle / 2.f + 2.f * static_cast<float>(i));
+      reach += engine::Physics::Raycast(eye, dir, radius, obstacles, &hit) ? hit.Distance : radius;
+    }
+    return steps + 1;
+  }
+};
+
+void BM_ConeSweep(benchmark::State& state) {
+  ConeMap map(static_cast<int>(state.range(0)));
+  int64_t rays = 0;
+  float reach = 0, t = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    map.Step(t += 0.02f);
+    state.ResumeTiming();
+    for (engine::Transform* m : map.monsters) {
+      const engine::Vec3 eye = m->Position() + engine::Vec3{0, 0.5f, 0};
+      const float heading = engine::Vec3::Heading(m->Forward());
+      rays += ConeMap::Sweep(eye, heading, 6.f, 90.f, reach);
+      rays += ConeMap::Sweep(eye, heading, 3.f, 360.f, reach);
+    }
+  }
+  benchmark::DoNotOptimize(reach);
+  state.counters["monsters"] = static_cast<double>(state.range(0));
+  state.counters["rays"] = static_cast<double>(rays) / static_cast<double>(state.iterations());
+  state.counters["per_ray"] =
+      benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel("per frame");
+}
+BENCHMARK(BM_ConeSweep)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/render/gl/DrawStats.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/model/Bounds.h"
@@ -24,12 +24,14 @@ class Camera;
 class Engine;
 class Material;
 class Renderer;
+class SkinnedMeshRenderer;
+class Transform;
 }  // namespace engine
 
 namespace engine::gl {
 
 // Draws the world as the cameras see it. Low-poly scenes are many small meshes, so instead of one call per object
-// every renderer's triangles are transformed on the CPU into a few streams, each drawn with one call:
+// every renderer's triangles go into a few streams, each drawn with one call:
 //   1. opaque scenery and props, lit by the main light;
 //   2. blob shadows under everything that casts shadows (a soft dark disc on the ground at the foot of its bounds);
 //   3. actors that carry "_SeeThroughColor", first flat in that colour where scenery hides them (depth test
@@ -38,6 +40,14 @@ namespace engine::gl {
 //      only their nearest surface shows, at that alpha;
 //   5. ground fans (cone materials: "_Color", "_Radius", "_Origin"), fading towards the rim.
 // A camera with image effects draws into a texture that the effects' materials then pass to the screen.
+//
+// The CPU does as little per frame as a phone needs. A renderer's vertices are written once, in its own space (a
+// skinned model's in its bones' spaces), with the material's colours, into a GPU buffer that stays; each vertex
+// names a row of a matrix table (a float texture) and the vertex shader places it. A frame then only refreshes the
+// table (one matrix per renderer, one per bone) and the shadows. A renderer whose mesh or material keeps changing
+// (a cone rebuilt every frame) is written each frame, in place, into a ring of dynamic buffers instead, and moves
+// back into the lasting buffer once it has stayed the same for a while. Each stream is one range of the lasting
+// buffer plus, while something changes, one range of the dynamic one.
 //
 // Material shaders understood: "lit" (the default) and "actor" (lit, the model material of actors), "unlit", any
 // name with "cone" in it ("fov_cone"; a material carrying "_Radius" and "_Origin" is drawn as a cone whatever its
@@ -55,49 +65,105 @@ class SceneRenderer {
   void Forget();
   // Draws every active camera in rising depth into the bound framebuffer of `width`×`height` pixels.
   void Draw(Engine& engine, int width, int height, DrawStats& stats);
-  // The CPU half of a frame: every renderer's triangles into the streams (Draw does it itself).
+  // The CPU half of a frame: what changed into the buffers, the matrix table and the shadows (Draw does it itself).
   void Collect(Engine& engine);
   // Drawn after each camera's scene and before its image effects (particles); returns the draw calls it made.
   using ExtraPass = std::function<int(const Camera& camera, int width, int height)>;
   void SetExtraPass(ExtraPass pass) { _extraPass = std::move(pass); }
 
-  // One vertex of a stream: world position and normal, colour with material colour and alpha applied, and for
-  // cone vertices the fan's origin (x, z) and radius.
+  // One vertex as the GPU reads it: position and normal in the space of its matrix, colour with material colour
+  // and alpha applied, the see-through colour of actors, and for cone vertices the fan's origin (x, z) and radius.
   struct Vertex {
     float px, py, pz;
     float nx, ny, nz;
     uint8_t r, g, b, a;
+    uint8_t sr, sg, sb, sa;
     float ox, oz, radius, kind;  // kind: 0 lit, 1 flat colour, 2 cone
+    float matrix;                // row of the matrix table; 0 is the identity (world space)
   };
-  enum class Stream { Opaque, Shadow, SeeThrough, Actor, TranslucentDepth, Translucent, Cone, Count };
-  // The streams of the last frame drawn, for tests and measures.
-  const std::vector<Vertex>& LastStream(Stream s) const { return _streams[static_cast<size_t>(s)]; }
+  // What the passes draw, in buffer order: a pass takes a run of neighbours (the see-through pass the actors and
+  // the see-through translucent renderers, the translucent passes both translucent streams).
+  enum class Stream { Opaque, Shadow, Actor, TranslucentSeeThrough, Translucent, Cone, Count };
+  // Triangles of a stream in the last frame collected (lasting and dynamic), for tests and measures.
+  int StreamTriangles(Stream s) const;
+  // Renderers currently written every frame rather than kept in the lasting buffer.
+  int DynamicRenderers() const { return _dynamicCount; }
 
  private:
+  static constexpr size_t kStreams = static_cast<size_t>(Stream::Count);
+  static constexpr int kRing = 3;  // frames the GPU may still be reading behind the CPU
+
   struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
   };
-  using Streams = std::array<std::vector<Vertex>, static_cast<size_t>(Stream::Count)>;
-  // What a static renderer put into the streams, kept while its mesh, pose and material stay as they were.
-  struct Cached {
-    bool valid = false;
-    std::weak_ptr<Mesh> mesh;
+  struct Range {
+    uint32_t first = 0, count = 0;  // in indices
+  };
+  // One renderer as the buffers hold it.
+  struct Entry {
+    Weak<Renderer> owner;
+    bool skinned = false;
+    // What the vertices were written from.
+    std::weak_ptr<Mesh> meshOwner;
+    const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;
-    std::array<float, 16> model{};
     const Material* material = nullptr;
     uint64_t materialVersion = 0;
+    int bones = 0;
+    Stream stream = Stream::Opaque;
+    uint32_t vertexCount = 0, indexCount = 0;
+    // Lasting copy (empty while the entry is dynamic) and where it sits in the lasting buffer.
+    std::vector<Vertex> vertices;
+    bool resident = false;
+    uint32_t residentFirst = 0;
+    // Rows of the matrix table: one for a mesh renderer; every bone and then the renderer itself for a skinned one.
+    uint32_t matrixBase = 0, matrixCount = 0;
+    uint64_t changedFrame = 0, seenFrame = 0;
+    bool dynamic = false;
+    uint32_t dynamicFirst = 0;  // this frame's first vertex in the dynamic ring slice
+    // A mesh renderer's model matrix, and its world box for the shadow.
+    Mat4 model;
+    bool hasModel = false;
     Bounds bounds;
-    uint64_t frame = 0;
-    Streams streams;
+    // A skinned model's distinct positions per matrix: its posed box is theirs.
+    std::vector<std::pair<uint32_t, Vec3>> hull;
   };
-  // Returns the world box of what was added.
-  Bounds AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4& model, Streams& streams);
-  Bounds AddRenderer(const Renderer& r, const Mesh& mesh, const Mat4* points, const Mat4* normals, size_t matrices,
-                     Streams& streams);
+  struct Dynamic {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint32_t vertexCapacity = 0, indexCapacity = 0;
+    GLsync fence = nullptr;
+  };
+
+  // What a material makes of a renderer's vertices.
+  struct Look {
+    Stream stream;
+    float kind;
+    Color tint;
+    float alpha;
+    Vec4 origin;
+    float radius;
+    bool seeThrough;
+    Color seeThroughColor;
+  };
+  Look LookOf(const Material* material);
+  // Writes the renderer's vertices (in its matrices' spaces) to `out`, which holds the mesh's vertex count.
+  void WriteVertices(const Entry& e, const Mesh& mesh, const Look& look, Vertex* out) const;
+  // Brings an entry in line with its renderer; true when its vertices had to be written anew.
+  bool Refresh(Entry& e, const Renderer& r, const Mesh& mesh, bool skinned, int bones);
+  void PlaceMatrices(Entry& e, const Renderer& r);
+  void PoseSkinned(Entry& e, const SkinnedMeshRenderer& r);
+  void SetMatrix(uint32_t row, const Mat4& m);
+  uint32_t AllocateMatrices(uint32_t count);
+  void FreeMatrices(uint32_t base, uint32_t count);
+  void Release(Entry& e);
+  void RebuildResident();
+  void WriteDynamic();
   void AddShadow(const Bounds& bounds);
+  void UploadMatrices();
+  void SetUpVertexArray(GLuint vao, GLuint vbo, GLuint ibo);
   int DrawStreams(const Camera& camera, int width, int height);
-  int DrawStream(Stream s);
+  int DrawPass(Stream first, Stream last);
   int RunEffects(const Camera& camera, GLuint sceneTexture, int width, int height, DrawStats& stats);
   void EnsureTarget(Target& t, int w, int h);
   ShaderProgram* EffectProgram(const std::string& shader);
@@ -105,12 +171,37 @@ class SceneRenderer {
   ShaderProgram _scene;
   ShaderProgram _blit;
   ShaderProgram _radialBlur;
-  GLuint _vao = 0, _vbo = 0, _quadVao = 0, _quadVbo = 0;
-  Streams _streams;
-  std::unordered_map<const Renderer*, Cached> _cache;
+  GLuint _quadVao = 0, _quadVbo = 0;
+
+  // The lasting buffer.
+  GLuint _vao = 0, _vbo = 0, _ibo = 0;
+  uint32_t _vertexCapacity = 0, _indexCapacity = 0;
+  std::array<Range, kStreams> _resident{};
+  bool _residentDirty = false;
+  std::vector<Vertex> _stageVertices;
+  std::vector<uint32_t> _stageIndices;
+
+  // The dynamic ring: this frame's slice and what each stream has in it.
+  std::array<Dynamic, kRing> _ring{};
+  int _slice = 0;
+  bool _sliceWritten = false;
+  std::array<Range, kStreams> _dynamic{};
+  int _dynamicCount = 0;
+
+  // The matrix table: 12 floats (three rows of an affine matrix) per row, as the texture holds it.
+  GLuint _matrixTexture = 0;
+  int _matrixTextureRows = 0;
+  std::vector<float> _matrices;
+  bool _matricesDirty = true;
+  std::vector<std::pair<uint32_t, uint32_t>> _freeMatrices;  // (base, count), sorted by base
+  uint32_t _matrixRowsUsed = 1;
+
+  std::unordered_map<const Renderer*, Entry> _entries;
+  std::vector<Entry*> _order;  // this frame's renderers in drawing order
+  std::vector<Bounds> _shadows;
+  std::vector<std::pair<const Transform*, Mat4>> _boneScratch;
+  std::vector<Mat4> _posed;
   uint64_t _frame = 0;
-  std::vector<Mat4> _bonePoints, _boneNormals;  // scratch for skinned meshes
-  std::vector<char> _unitNormals;
   Target _targets[2];
   std::set<std::string> _warnedShaders;
   Vec3 _lightDir{0.3f, -1.f, 0.4f};

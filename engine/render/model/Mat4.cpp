@@ -29,7 +29,17 @@ Mat4 Mat4::Rotate(Quat q) {
   return r;
 }
 
-Mat4 Mat4::TRS(Vec3 t, Quat r, Vec3 s) { return Translate(t) * Rotate(r) * Scale(s); }
+// Written out rather than as Translate × Rotate × Scale: the same values (the skipped terms are all zero), without
+// two full matrix products for every transform of every frame.
+Mat4 Mat4::TRS(Vec3 t, Quat r, Vec3 s) {
+  const Vec3 x = r * Vec3{1, 0, 0}, y = r * Vec3{0, 1, 0}, z = r * Vec3{0, 0, 1};
+  Mat4 m;
+  m.At(0, 0) = x.x * s.x, m.At(1, 0) = x.y * s.x, m.At(2, 0) = x.z * s.x;
+  m.At(0, 1) = y.x * s.y, m.At(1, 1) = y.y * s.y, m.At(2, 1) = y.z * s.y;
+  m.At(0, 2) = z.x * s.z, m.At(1, 2) = z.y * s.z, m.At(2, 2) = z.z * s.z;
+  m.At(0, 3) = t.x, m.At(1, 3) = t.y, m.At(2, 3) = t.z;
+  return m;
+}
 
 Mat4 Mat4::Perspective(float fovY, float aspect, float zNear, float zFar) {
   float f = 1.f / std::tan(fovY * kDeg2Rad * 0.5f);

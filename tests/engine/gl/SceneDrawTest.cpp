@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/model/ImageEffect.h"
 #include "engine/render/model/SkinnedMeshRenderer.h"
 #include "tests/engine/gl/GlTestWorld.h"
@@ -172,6 +173,143 @@ TEST_F(SceneDraw, AConeFanTintsTheGroundInsideItsRadiusAndFadesOutAtTheRim) {
   EXPECT_GT(inside.g, 20) << "the ground shows through";
   EXPECT_LE(Diff(At(img, Screen(origin + Vec3{0, 0, 3.5f})), floorColour), 6) << "beyond the radius";
   EXPECT_LE(Diff(At(img, Screen(origin + Vec3{2.5f, 0, -0.5f})), floorColour), 6) << "outside the angle";
+}
+
+TEST_F(SceneDraw, ATranslucentActorHiddenByAWallStillShowsItsSeeThroughColour) {
+  const Color red{1.f, 0.f, 0.f}, blue{0.f, 0.f, 1.f, 1.f};
+  MeshRenderer* hidden = Actor({0, 0, 3.6f}, red);
+  MeshRenderer* seen = Actor({-2, 0, -3}, red);
+  for (auto* r : {hidden, seen}) {
+    r->GetMaterial().SetColor("_SeeThroughColor", blue);
+    r->GetMaterial().SetFloat("_Alpha", 0.5f);
+    r->CastShadows = false;
+  }
+  auto img = w.Draw();
+  EXPECT_LE(Diff(At(img, Screen({0, 0.8f, 3.6f})), Rgb{0, 0, 204}), 8) << "see-through colour over the wall";
+  const Rgb f = ToRgb(kFloor);
+  EXPECT_LE(Diff(At(img, Screen({-2, 1.5f, -3})), Rgb{(255 + f.r) / 2, f.g / 2, f.b / 2}), 8) << "in sight: blended";
+}
+
+// A renderer whose mesh changes every frame (a cone rebuilt by its field of view) is drawn as it is in that frame,
+// also when its size changes; once it stops changing it moves into the lasting buffer and still shows.
+TEST_F(SceneDraw, ARendererRebuiltEveryFrameShowsEachFrameAndSettlesWhenItStops) {
+  GameObject* go = GameObject::Create("Fan");
+  auto mesh = std::make_shared<Mesh>();
+  go->AddComponent<MeshFilter>()->SetMesh(mesh);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->CastShadows = false;
+  r->GetMaterial().Shader = "unlit";
+  r->GetMaterial().SetColor("_Color", Color{1, 0, 1});
+  // One quad on the ground at x = -2, and on odd frames a second one at x = 2.
+  auto quads = [&](bool both) {
+    std::vector<Vec3> v;
+    std::vector<int> t;
+    for (float x : {-2.f, 2.f}) {
+      if (x > 0 && !both) break;
+      const int b = int(v.size());
+      v.insert(
+          v.end(),
+          {{x - 0.5f, 0.05f, -3.5f}, {x - 0.5f, 0.05f, -2.5f}, {x + 0.5f, 0.05f, -2.5f}, {x + 0.5f, 0.05f, -3.5f}});
+      t.insert(t.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    mesh->Clear();
+    mesh->SetVertices(v);
+    mesh->SetTriangles(t);
+  };
+  const Rgb magenta{255, 0, 255}, floor = ToRgb(kFloor);
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    const bool both = frame % 2 == 1;
+    quads(both);
+    auto img = w.Draw();
+    EXPECT_LE(Diff(At(img, Screen({-2, 0.05f, -3})), magenta), 6);
+    EXPECT_LE(Diff(At(img, Screen({2, 0.05f, -3})), both ? magenta : floor), 6);
+  }
+  EXPECT_EQ(w.Renderer().Scene()->DynamicRenderers(), 1);
+  for (int frame = 0; frame < 40; ++frame) w.Draw();
+  EXPECT_EQ(w.Renderer().Scene()->DynamicRenderers(), 0);
+  auto img = w.Draw();
+  EXPECT_LE(Diff(At(img, Screen({-2, 0.05f, -3})), magenta), 6);
+  EXPECT_LE(Diff(At(img, Screen({2, 0.05f, -3})), magenta), 6) << "the last shape stays";
+  // A one-off change to a settled renderer shows at once too.
+  quads(false);
+  EXPECT_LE(Diff(At(w.Draw(), Screen({2, 0.05f, -3})), floor), 6);
+}
+
+// A slanted face squashed by its object's (or its bone's) scale is lit by its true normal, the inverse transpose:
+// with the light straight above, the face of a box turned 45° about z and squashed to half its height faces up at
+// atan(2), so it shows 0.894 of its colour (the plain scaled normal would give 0.447).
+TEST_F(SceneDraw, ASquashedSlantedFaceIsLitByItsTrueNormal) {
+  for (bool skinned : {false, true}) {
+    SCOPED_TRACE(skinned ? "skinned" : "mesh renderer");
+    GameObject* model = GameObject::Create("Model");
+    model->GetTransform().SetPosition({-2, 1, -3});
+    GameObject* squash = model;
+    if (skinned) {
+      squash = GameObject::Create("Squash", &model->GetTransform());
+      model->AddComponent<SkinnedMeshRenderer>()->CastShadows = false;
+    }
+    squash->GetTransform().SetLocalScale({1, 0.5f, 1});
+    auto* proc = model->AddComponent<ProceduralMesh>();
+    ProceduralMesh::Part part;
+    part.Size = {1, 1, 1};
+    part.Rotation = {0, 0, 45};
+    part.Bone = skinned ? "Squash" : "";
+    proc->Parts = {part};
+    proc->Build();
+    if (!skinned) model->GetComponent<MeshRenderer>()->CastShadows = false;
+    // The centre of the upper right face: (0.354, 0.354) before the squash.
+    const Vec3 face = model->GetTransform().Position() + Vec3{0.3536f, 0.1768f, 0};
+    const Rgb got = At(w.Draw(), Screen(face));
+    const int expect = int(std::lround(255 * 2 / std::sqrt(5.f)));
+    EXPECT_LE(Diff(got, Rgb{expect, expect, expect}), 8) << got.r << " " << got.g << " " << got.b;
+    DestroyImmediate(model);
+  }
+}
+
+// Every renderer's vertices name their own row of the matrix table; past the first texture row (256 matrices) and
+// across rows freed by destroyed renderers and taken by new ones, each is still drawn where its object is.
+TEST(SceneDrawMany, EveryRendererIsDrawnWhereItsObjectIsPastTheFirstRowsOfTheMatrixTable) {
+  GlWorld w(540, 960);
+  REQUIRE_WINDOW(w);
+  Camera* cam = MakeCamera({0, 12, -10}, {0, 0, 0});
+  MakeTopLight();
+  MakeBox("Floor", {0, -0.1f, 0}, {30, 0.1f, 30}, kFloor);
+  auto screen = [&](Vec3 p) { return cam->WorldToScreenPoint(p, {float(w.Width()), float(w.Height())}); };
+  auto spot = [](int i) { return Vec3{-3.8f + 0.4f * float(i % 20), 0, -5.f + 0.4f * float(i / 20)}; };
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 300; ++i) {
+    MeshRenderer* r = MakeBox("Box" + std::to_string(i), spot(i), {0.25f, 0.25f, 0.25f}, Color{1, 0, 0});
+    r->GetMaterial().Shader = "unlit";
+    r->CastShadows = false;
+    boxes.push_back(r);
+  }
+  const Rgb red{255, 0, 0}, floor = ToRgb(kFloor);
+  auto top = [](Vec3 p) { return p + Vec3{0, 0.25f, 0}; };
+  auto img = w.Draw();
+  for (int i : {0, 1, 255, 256, 257, 299}) EXPECT_LE(Diff(At(img, screen(top(spot(i)))), red), 6) << i;
+  // The last box moves: only its matrix changes.
+  boxes[299]->GetTransform().SetPosition({0, 0, 2});
+  img = w.Draw();
+  EXPECT_LE(Diff(At(img, screen(top({0, 0, 2}))), red), 6);
+  EXPECT_LE(Diff(At(img, screen(top(spot(299)))), floor), 6);
+  // The first hundred go; fifty new ones take their rows.
+  for (int i = 0; i < 100; ++i) Destroy(&boxes[size_t(i)]->GetGameObject());
+  w.Draw();
+  for (int i = 0; i < 50; ++i) {
+    MeshRenderer* r = MakeBox("New" + std::to_string(i), {-3.8f + 0.4f * float(i % 20), 0, 3.f + 0.4f * float(i / 20)},
+                              {0.25f, 0.25f, 0.25f}, Color{0, 0, 1});
+    r->GetMaterial().Shader = "unlit";
+    r->CastShadows = false;
+  }
+  img = w.Draw();
+  for (int i : {0, 99}) EXPECT_LE(Diff(At(img, screen(top(spot(i)))), floor), 6) << i;
+  for (int i : {100, 256, 298}) EXPECT_LE(Diff(At(img, screen(top(spot(i)))), red), 6) << i;
+  for (int i : {0, 25, 49}) {
+    const Vec3 p{-3.8f + 0.4f * float(i % 20), 0, 3.f + 0.4f * float(i / 20)};
+    EXPECT_LE(Diff(At(img, screen(top(p))), Rgb{0, 0, 255}), 6) << i;
+  }
+  EXPECT_LE(w.Renderer().LastFrame().SceneDrawCalls, 3);
 }
 
 // An effect that keeps the image as it was must give the same picture; the radial blur smears edges away from its
