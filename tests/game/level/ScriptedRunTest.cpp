@@ -8,15 +8,19 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/KeyboardStick.h"
 #include "game/actors/GamePlayerCtl.h"
 #include "game/app/GameApp.h"
 #include "game/app/InputScript.h"
 #include "game/core/EventManager.h"
 #include "game/core/SceneMaster.h"
+#include "game/data/ConfigCtl.h"
 #include "game/data/DataCtl.h"
 #include "game/level/Context.h"
+#include "game/level/GameplayCtl.h"
 #include "game/level/LevelManager.h"
 #include "tests/game/level/LevelTestSupport.h"
 
@@ -287,6 +291,61 @@ TEST_F(EnterLevelAdvertTest, NoAdvertWhenNotAskedOrNotWanted) {
     SceneMaster::Instance().Forget();
     fs::remove_all(_dir / "data");
   }
+}
+
+}  // namespace
+}  // namespace tolvek
+
+namespace tolvek {
+namespace {
+
+// Every shipped sub-level: once its map is in and its iris open, the keyboard moves the assassin in at least one
+// of the four directions (walls may block some), walking and sprinting.
+TEST_F(ScriptedRunTest, TheAssassinMovesOnEveryShippedMap) {
+  Start("");
+  UntilPlayer();
+  engine::Engine& e = _app->Engine();
+  auto* keys = e.GetSystem<engine::KeyboardStick>();
+  ASSERT_NE(keys, nullptr);
+  int maps = 0;
+  for (int32_t level = 1; level <= ConfigCtl::Instance().GetMaxLevelIndex(); ++level) {
+    const std::vector<LevelConfig>* subs = ConfigCtl::Instance().FindLevelConfigs(level);
+    ASSERT_NE(subs, nullptr);
+    for (int32_t sub = 0; sub < static_cast<int32_t>(subs->size()); ++sub) {
+      const std::string map = (*subs)[static_cast<size_t>(sub)].MapAssetName;
+      SCOPED_TRACE(map);
+      DataCtl::Instance().Player->LastLevelId = level;
+      DataCtl::Instance().Player->LastSubLevelId = sub;
+      Context::Instance().StartLoadNextLevel(false);
+      GameplayCtl* ctl = nullptr;
+      for (int i = 0; i < 300; ++i) {
+        e.Frame();
+        engine::Scene* s = SceneMaster::Instance().CurrentScene();
+        ctl = s && s->Name() == map ? e.FindObjectOfType<GameplayCtl>() : nullptr;
+        if (ctl && !ctl->IsStopControl()) break;
+      }
+      ASSERT_TRUE(ctl && !ctl->IsStopControl()) << "the map never took input";
+      GamePlayerCtl* player = ctl->Player();
+      ASSERT_NE(player, nullptr);
+      float best = 0.f;
+      bool sprinted = false;
+      for (auto key : {engine::KeyboardStick::Key::Up, engine::KeyboardStick::Key::Right,
+                       engine::KeyboardStick::Key::Down, engine::KeyboardStick::Key::Left}) {
+        engine::Vec3 from = player->GetTransform().Position();
+        keys->SetKey(key, true);
+        keys->SetKey(engine::KeyboardStick::Key::Sprint, true);
+        for (int i = 0; i < 20; ++i) e.Frame();
+        sprinted = sprinted || player->IsSprint();
+        keys->ReleaseAll();
+        e.Frame();
+        best = std::max(best, engine::Vec3::Distance(from, player->GetTransform().Position()));
+      }
+      EXPECT_GT(best, 0.5f) << "the assassin did not move";
+      EXPECT_TRUE(sprinted);
+      ++maps;
+    }
+  }
+  EXPECT_EQ(maps, 16);
 }
 
 }  // namespace
