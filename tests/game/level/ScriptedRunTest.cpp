@@ -22,6 +22,7 @@
 #include "game/level/Context.h"
 #include "game/level/GameplayCtl.h"
 #include "game/level/LevelManager.h"
+#include "game/screens/AdResult.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 namespace tolvek {
@@ -267,6 +268,22 @@ TEST_F(EnterLevelAdvertTest, AWatchedOrSkippedAdvertEndsTheWaitAtTheNextOneSecon
     SceneMaster::Instance().Forget();
     fs::remove_all(_dir / "data");
   }
+}
+
+TEST_F(EnterLevelAdvertTest, OnlyACodeZeroResultForTheLevelEntryPlacementEndsTheWait) {
+  Start("", true);
+  UntilPlayer();
+  DataCtl::Instance().Player->LastLevelId = 2;
+  DataCtl::Instance().Player->LastSubLevelId = 2;
+  Context::Instance().StartLoadNextLevel(true);
+  for (int i = 0; i < 70; ++i) _app->Engine().Frame();
+  ASSERT_TRUE(Context::Instance().IsWaitingForEnterLevelAd());
+  EventManager::Notify(GameEvent::AdSomeoneCompleted, AdResult{AdPlacement{"AD_BOOST_SKILL"}, 0});
+  EventManager::Notify(GameEvent::AdSomeoneSkipped, AdResult{AdPlacement{"AD_OPEN_NEW_LEVEL"}, 1});
+  for (int i = 0; i < 120; ++i) _app->Engine().Frame();
+  EXPECT_TRUE(Context::Instance().IsWaitingForEnterLevelAd()) << "another placement or a failure code";
+  EventManager::Notify(GameEvent::AdSomeoneSkipped, AdResult{AdPlacement{"AD_OPEN_NEW_LEVEL"}, 0});
+  EXPECT_FALSE(Context::Instance().IsWaitingForEnterLevelAd());
 }
 
 TEST_F(EnterLevelAdvertTest, AnAdvertThatNeverComesDelaysTheSwitchByTenSeconds) {
