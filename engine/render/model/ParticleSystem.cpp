@@ -76,8 +76,15 @@ Vec3 ParticleSystem::UnitSphere() {
 }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count; ++i) Spawn();
+  // Never more than fit under the cap: a content rate of millions costs nothing.
+  const int room = std::max(MaxParticles, 0) - static_cast<int>(_particles.size());
+  for (int i = 0; i < std::min(count, room); ++i) Spawn();
 }
+
+namespace {
+// A count from content as an int, however large or negative the number written.
+int Count(double n) { return static_cast<int>(std::clamp(n, 0.0, 1e6)); }
+}  // namespace
 
 void ParticleSystem::Spawn() {
   if (static_cast<int>(_particles.size()) >= MaxParticles) return;
@@ -145,17 +152,19 @@ void ParticleSystem::Simulate(float dt) {
     if (t1 >= 0.f) {
       const float from = std::max(t0, 0.f);
       const float active = Loop ? t1 - from : std::min(t1, duration) - std::min(from, duration);
-      _emitDebt += Rate * std::max(active, 0.f);
-      const int owed = static_cast<int>(_emitDebt);
+      _emitDebt = std::min(_emitDebt + std::max(Rate, 0.f) * std::max(active, 0.f), 1e6f);
+      const int owed = Count(_emitDebt);
       _emitDebt -= static_cast<float>(owed);
       Emit(owed);
       for (const Vec2& burst : Bursts) {
-        const int count = static_cast<int>(burst.y);
+        const int count = Count(burst.y);
         if (Loop) {
           // Every cycle k whose burst time b + k·duration lies in (t0, t1].
-          const long first = static_cast<long>(std::floor((t0 - burst.x) / duration)) + 1;
-          const long last = static_cast<long>(std::floor((t1 - burst.x) / duration));
-          for (long k = std::max(first, 0L); k <= last; ++k) Emit(count);
+          const double first = std::floor((double(t0) - burst.x) / duration) + 1.0;
+          const double last = std::floor((double(t1) - burst.x) / duration);
+          // A long frame over a short cycle fires each cycle it spans, up to what the cap can take anyway.
+          const double cycles = std::clamp(last - std::max(first, 0.0) + 1.0, 0.0, 1e4);
+          for (int k = 0; k < static_cast<int>(cycles); ++k) Emit(count);
         } else if (burst.x > t0 && burst.x <= t1 && burst.x <= duration) {
           Emit(count);
         }

@@ -124,6 +124,42 @@ TEST_F(ParticleSystemTest, RateBurstsAndLoopsEmitWhatTheyPromise) {
   }
 }
 
+// Content may ask for absurd amounts; the emitter stays under its cap, quickly, and never wraps a count around.
+TEST_F(ParticleSystemTest, AbsurdAmountsStayUnderTheCap) {
+  struct Case {
+    const char* what;
+    float rate;
+    std::vector<Vec2> bursts;
+    bool loop;
+    float duration;
+    int cap;
+    size_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"a rate of a trillion", 1e12f, {}, true, 1.f, 50, 50},
+      {"a burst of a trillion", 0.f, {{0.f, 1e12f}}, false, 1.f, 50, 50},
+      {"a negative burst", 0.f, {{0.f, -1e12f}}, false, 1.f, 50, 0},
+      {"a negative rate", -100.f, {}, true, 1.f, 50, 0},
+      {"a negative cap", 100.f, {{0.f, 10.f}}, true, 1.f, -5, 0},
+      {"a cycle far shorter than a frame", 0.f, {{0.f, 1.f}}, true, 1e-6f, 500, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParticleSystem* p = Make();
+    p->Rate = c.rate;
+    p->Bursts = c.bursts;
+    p->Loop = c.loop;
+    p->Duration = c.duration;
+    p->MaxParticles = c.cap;
+    p->Lifetime = {100.f, 100.f};
+    p->Play();
+    Frames(3);
+    EXPECT_EQ(p->ParticleCount(), c.expected);
+    Destroy(&p->GetGameObject());
+    engine.Frame();
+  }
+}
+
 TEST_F(ParticleSystemTest, ReactivatingTheObjectRestartsTheEmitter) {
   ParticleSystem* p = Make();
   p->Bursts = {{0.f, 5.f}};
