@@ -46,7 +46,8 @@ class ConfigCtl : public Singleton<ConfigCtl> {
   // The error of the last Load(), if it failed.
   const std::optional<ConfigError>& LoadError() const { return _loadError; }
 
-  // The player row at that 0-based position, or nullptr past the end.
+  // The player row at that 0-based position, or nullptr past the end. The load holds the rows to levels 1, 2, 3...
+  // in order, so position p is player level p + 1.
   const PlayerConfig* FindPlayerConfig(int32_t level) const;
   int32_t GetPlayerMaxLevel() const;
 
@@ -57,7 +58,8 @@ class ConfigCtl : public Singleton<ConfigCtl> {
   const std::vector<LevelConfig>* FindLevelConfigs(int32_t levelIndex) const;
   // Number of distinct level indexes; the table's indexes run 1, 2, 3, ... so this is also the highest one.
   int32_t GetMaxLevelIndex() const;
-  // The sub-level at 0-based position subLevelIndex of that level, or nullptr.
+  // The sub-level at 0-based position subLevelIndex of that level, or nullptr. The load holds each level's rows to
+  // sub-levels 1, 2, 3... in order, so the position is the row's SubLevelIndex - 1.
   const LevelConfig* FindLevelConfig(int32_t levelIndex, int32_t subLevelIndex) const;
 
   // nullptr for a kind the skill table lacks (callers only ask for kinds it holds).

@@ -7,8 +7,8 @@
 
 namespace tolvek {
 
-// One sub-level (one map) of a level. Lookups go by the record's position in its level's list, not by
-// SubLevelIndex, which is only the number shown to the player (position + 1).
+// One sub-level (one map) of a level. Lookups go by the record's position in its level's list; the load makes sure
+// SubLevelIndex, the number shown to the player, is that position + 1.
 struct LevelConfig {
   int32_t Id = 0;  // unique; the map id of the monster and prop tables
   int32_t LevelIndex = 0;  // counted from 1
