@@ -48,7 +48,8 @@ class HeadlessAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("tolvek-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("tolvek-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
   }
   void TearDown() override { fs::remove_all(dir); }

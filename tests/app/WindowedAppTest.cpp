@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // The real game in a window (the tests run under a virtual display): the picture it draws after the start-up.
 TEST(WindowedApp, TheFirstMapIsDrawnWithItsFloorAndTheHudsChineseText) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the README's test command runs this under xvfb-run";
-  fs::path dir = fs::temp_directory_path() / "tolvek-windowed-app";
+  fs::path dir = fs::temp_directory_path() / ("tolvek-windowed-app-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path shot = dir / "shot.png";
@@ -88,7 +88,8 @@ void ExpectNoticeDrawn(const fs::path& shot) {
 // What keeps the game from playing properly is shown in the window, not left to a log the player never reads.
 TEST(WindowedApp, AMapThatDoesNotLoadOrASaveThatFailsIsShownInTheWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: the README's test command runs this under xvfb-run";
-  const fs::path dir = fs::temp_directory_path() / "tolvek-windowed-notice";
+  // Per process: other worktrees on the machine run this test too.
+  const fs::path dir = fs::temp_directory_path() / ("tolvek-windowed-notice-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "shots");
   const std::string run = std::string(TOLVEK_BINARY) + " --frames 700 --screenshot ";
