@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/assets/JsonValueText.h"
+
 namespace engine {
 
 ComponentRegistry& ComponentRegistry::Global() {
@@ -32,7 +34,7 @@ std::string ParseHexColor(const std::string& text, Color& out) {
 
 std::string ReadRefPath(const nlohmann::json& j, std::string& path) {
   if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
-    return "expected a reference {\"ref\": \"Path/To/Object\"}, found " + j.dump();
+    return "expected a reference {\"ref\": \"Path/To/Object\"}, found " + JsonValueText(j);
   }
   path = j["ref"].get<std::string>();
   return {};

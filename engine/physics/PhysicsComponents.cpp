@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/JsonValueText.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -89,9 +90,7 @@ void RegisterPhysicsComponents() {
                    return {};
                  }
                }
-               // Only a plain value is quoted: printing a nested one recurses as deep as the file nests.
-               return "expected 0, 1, 2 or \"X\", \"Y\", \"Z\", found " +
-                      (j.is_primitive() ? j.dump() : std::string("an ") + j.type_name());
+               return "expected 0, 1, 2 or \"X\", \"Y\", \"Z\", found " + JsonValueText(j);
              })
       .Field("isTrigger", Own<CapsuleCollider>(&Collider::IsTrigger));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/JsonValueText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -36,7 +37,7 @@ std::function<std::string(T&, const json&, FieldContext&)> EnumField(
     }
     std::string list;
     for (auto& [name, value] : copy) list += std::string(list.empty() ? "" : ", ") + "\"" + name + "\"";
-    return "expected one of " + list + ", found " + j.dump();
+    return "expected one of " + list + ", found " + JsonValueText(j);
   };
 }
 
@@ -45,7 +46,7 @@ std::string ReadSprite(Image& img, const json& j, FieldContext&) {
     img.SetSprite(nullptr);
     return {};
   }
-  if (!j.is_string()) return "expected a sprite name, found " + j.dump();
+  if (!j.is_string()) return "expected a sprite name, found " + JsonValueText(j);
   SpritePtr s = FindUiSprite(AssetStore::Current(), j.get<std::string>());
   if (!s) return "no sprite \"" + j.get<std::string>() + "\" among the UI sprites";
   img.SetSprite(std::move(s));

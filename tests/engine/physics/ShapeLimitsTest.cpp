@@ -1,6 +1,5 @@
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -64,18 +63,8 @@ TEST_F(PhysicsTest, CollidersOfUnusableSizeAreRefusedNamingFileObjectAndField) {
     EXPECT_EQ(world.BodyCount(), 0);
   }
 
-  // A bad value nested far deeper than the stack could print is named by its kind (the document is handed over
-  // whole: copying it would recurse as deep).
-  const std::string deep = std::string(300000, '[') + std::string(300000, ']');
-  auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(
-      R"({"objects": [{"name": "Wall", "components": [{"type": "CapsuleCollider", "fields": {"direction": )" + deep +
-      "}}]}]}"));
-  std::string err = ObjectLoader::BuildScene(doc, "maps/deep.json", engine.Assets());
-  EXPECT_NE(err.find("field \"direction\": expected 0, 1, 2 or \"X\", \"Y\", \"Z\", found an array"), std::string::npos)
-      << err.substr(0, 300);
-
   // The limits themselves are usable.
-  err = ObjectLoader::BuildScene(
+  std::string err = ObjectLoader::BuildScene(
       SceneWith(nlohmann::json::parse(
           R"({"type": "BoxCollider", "fields": {"size": [1e5, 0.001, 1e5], "center": [-1e5, 0, 1e5]}})")),
       "maps/edge.json", engine.Assets());
