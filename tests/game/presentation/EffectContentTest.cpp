@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/render/model/ParticleSystem.h"
 #include "engine/render/model/RenderComponents.h"
 #include "game/actors/GameActorDisplay.h"
+#include "game/app/CheckContent.h"
 #include "game/app/GameApp.h"
 #include "game/presentation/EffectNameCheck.h"
 #include "game/presentation/GameEffectManager.h"
@@ -66,6 +69,27 @@ TEST(EffectNameCheck, EveryMissingNameIsReportedWhereItIsUsed) {
     for (const auto& p : problems) all += p + "\n";
     return all;
   }();
+}
+
+// The whole content check fails on an effect name the configuration uses but no template has.
+TEST(EffectNameCheck, CheckContentFailsOnAConfiguredEffectThatDoesNotExist) {
+  testsupport::LogCapture log;
+  TempContent copy{"check_content"};
+  std::filesystem::copy(std::string(TOLVEK_SOURCE_DIR) + "/content", copy.Path(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const std::string file = copy.Path() + "/config/c_base.json";
+  std::ifstream in(file);
+  nlohmann::json config = nlohmann::json::parse(in);
+  in.close();
+  config["buff"][0]["buffEffect"] = "p_buff_gone";
+  std::ofstream(file) << config.dump();
+
+  const ContentCheckResult r = CheckContent(copy.Path());
+  ASSERT_FALSE(r.Ok());
+  std::string all;
+  for (const std::string& p : r.Problems) all += p + "\n";
+  EXPECT_NE(all.find("buffEffect: no effect \"p_buff_gone\""), std::string::npos) << all;
+  EXPECT_EQ(r.Problems.size(), 1u) << all;
 }
 
 // Every shipped effect loads, and each of its emitters shows particles; one-shots end within a few seconds,
