@@ -75,11 +75,14 @@ TEST_F(CoinTest, OnlyThePlayerCollectsACoin) {
   auto* player = Body("Player", {0, 0, 0}, GameLayers::Player, "Player");
   coin->SetTarget(&player->GetTransform());
   // On its way it passes through the monster.
+  // The coin is freed at the end of the frame that collects it: held weakly from here on.
+  engine::Weak<GameCoin> alive(coin);
   bool passedMonster = false;
-  for (int i = 0; i < 120 && !coin->GetGameObject().IsDestroyPending(); ++i) {
+  for (int i = 0; i < 120 && alive; ++i) {
+    if (std::fabs(alive->GetTransform().Position().z - 1.5f) < 0.3f) passedMonster = true;
     engine.Frame();
-    if (std::fabs(coin->GetTransform().Position().z - 1.5f) < 0.3f) passedMonster = true;
   }
+  EXPECT_FALSE(alive) << "collected and gone";
   EXPECT_TRUE(passedMonster);
   (void)monster;
   EXPECT_EQ(picked, 1);
