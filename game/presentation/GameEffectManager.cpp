@@ -91,6 +91,7 @@ engine::GameObject* GameEffectManager::PreloadedInstance(const std::string& name
 engine::GameObject* GameEffectManager::ShowEffectCore(const std::string& name, engine::Vec3 pos,
                                                       engine::Transform* parent, bool& reusable) {
   reusable = false;
+  if (name.empty()) return nullptr;  // configuration rows without an effect name it so
   auto found = _skillGos.find(name);
   if (found == _skillGos.end()) {
     if (_reported.insert(name).second) Log::Error("GameEffectManager: no effect \"" + name + "\" was loaded");

@@ -49,7 +49,7 @@ class GameEffectManager : public Singleton<GameEffectManager> {
   engine::Task Preload();
 
   // Shows the effect at `pos`: local to `parent` when one is given, else in the world. Null (logged once per name)
-  // when no effect of that name was loaded.
+  // when no effect of that name was loaded; null and silent for an empty name.
   engine::GameObject* ShowEffect(const std::string& name, engine::Vec3 pos, engine::Transform* parent = nullptr);
   // The same, and with `delayToDestroy` > 0 the effect goes that many seconds of game time later: a reusable one
   // is parked back under "Preload Effects" at once (it stays where it was shown when the parent moves) and hidden

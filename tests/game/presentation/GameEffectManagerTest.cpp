@@ -158,6 +158,10 @@ TEST_F(GameEffectManagerTest, ANameNeverLoadedGivesNothingAndIsLoggedOnce) {
   int lines = 0;
   for (const std::string& l : log.Lines) lines += l.find("p_no_such_effect") != std::string::npos;
   EXPECT_EQ(lines, 1) << log.All();
+  // An empty name is a record without an effect: nothing, and nothing to log.
+  const size_t logged = log.Lines.size();
+  EXPECT_EQ(effects.ShowEffect("", {0, 0, 0}, 1.f), nullptr);
+  EXPECT_EQ(log.Lines.size(), logged);
 }
 
 TEST_F(GameEffectManagerTest, AReusableInstanceThatDiedWithItsParentIsMadeAgain) {
