@@ -41,7 +41,8 @@ engine::Task GameAudioManager::Load() {
 std::shared_ptr<const engine::AudioClip> GameAudioManager::GetClip(const std::string& clipName) {
   auto it = _audios.find(clipName);
   if (it != _audios.end()) return it->second;
-  if (_reported.insert(clipName).second) {
+  // An empty name is a record without a sound (skills name theirs, or none).
+  if (!clipName.empty() && _reported.insert(clipName).second) {
     Log::Error("GameAudioManager: no clip \"" + clipName + "\" is loaded; it plays nothing");
   }
   return nullptr;

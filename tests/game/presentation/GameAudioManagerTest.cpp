@@ -90,6 +90,10 @@ TEST_F(GameAudioManagerTest, UnknownNamesPlayNothingAndAreLoggedOnce) {
   int lines = 0;
   for (const std::string& l : log.Lines) lines += l.find("no_such_clip") != std::string::npos;
   EXPECT_EQ(lines, 1) << log.All();
+  const size_t logged = log.Lines.size();
+  audio.PlaySound("");
+  EXPECT_EQ(log.Lines.size(), logged) << "an empty name is no sound, not a missing one";
+  EXPECT_TRUE(service->Voices().empty());
 }
 
 TEST_F(GameAudioManagerTest, SoundsPlayStopAndReportWhetherTheyPlay) {
