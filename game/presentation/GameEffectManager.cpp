@@ -103,6 +103,11 @@ engine::GameObject* GameEffectManager::ShowEffectCore(const std::string& name, e
     go = Usable(pooled->second) ? pooled->second.Get() : MakePreloaded(name);
     if (!go) return nullptr;
     reusable = true;
+    // This showing decides when it goes: an earlier one's hide timer must not cut it short.
+    if (auto timer = _timers.find(name); timer != _timers.end()) {
+      timer->second->Destroy();
+      _timers.erase(timer);
+    }
     // Off and on again: every part of the effect plays from its start.
     go->SetActive(false);
     go->SetActive(true);
@@ -139,10 +144,6 @@ engine::GameObject* GameEffectManager::ShowEffect(const std::string& name, engin
   engine::Weak<engine::GameObject> handle(go);
   if (reusable) {
     go->GetTransform().SetParent(&EnsureDefaultParent(), true);
-    if (auto it = _timers.find(name); it != _timers.end()) {
-      it->second->Destroy();
-      _timers.erase(it);
-    }
     _timers[name] = Scheduler::Instance().AddTimeout(delayToDestroy, [this, handle, name] {
       if (engine::GameObject* g = handle.Get()) g->SetActive(false);
       _timers.erase(name);

@@ -100,6 +100,13 @@ TEST_F(GameEffectManagerTest, ReusableEffectShownTwiceIsOneObjectMovedAndHiddenA
   Seconds(1.f);
   EXPECT_FALSE(first->ActiveSelf());
   EXPECT_EQ(engine.FindObjectsOfType<StartCounter>(true).size(), 4u) << "nothing was instantiated";
+
+  // Shown for good while a hide is pending: the old timer no longer takes it away.
+  effects.ShowEffect("p_kill_target", {0, 0, 0}, 3.f);
+  Seconds(1.f);
+  effects.ShowEffect("p_kill_target", {0, 0, 0});
+  Seconds(5.f);
+  EXPECT_TRUE(first->ActiveSelf());
 }
 
 TEST_F(GameEffectManagerTest, ReusableEffectWithAParentAndALifetimeStaysWhereItWasShown) {
