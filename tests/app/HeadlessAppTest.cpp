@@ -200,12 +200,24 @@ TEST_F(HeadlessAppTest, ScenesThatDoNotLoadFailTheRunWithTheReason) {
 
 // Folder permissions do not bind root, so as root the game is run as the unprivileged user "nobody" to meet a
 // folder it cannot write.
+const char* const C_UNPRIVILEGED = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
 Outcome RunUnprivileged(const std::string& args) {
-  const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  return RunCommand(as + TOLVEK_BINARY + " " + args);
+  return RunCommand((::geteuid() == 0 ? C_UNPRIVILEGED : "") + std::string(TOLVEK_BINARY) + " " + args);
+}
+
+// Whether that user can reach the game and its content at all (a checkout under a private home folder hides them).
+bool UnprivilegedCanRun() {
+  return ::geteuid() != 0 ||
+         RunCommand(std::string(C_UNPRIVILEGED) + "test -x " + TOLVEK_BINARY + " -a -r " + TOLVEK_SOURCE_DIR +
+                    "/content/scenes/manifest.json")
+                 .exitCode == 0;
 }
 
 TEST_F(HeadlessAppTest, AReadOnlyDataFolderFailsTheRunAndKeepsWhatWasSaved) {
+  if (!UnprivilegedCanRun()) {
+    GTEST_SKIP() << "running as root, and user nobody cannot reach the build to meet a folder it cannot write";
+  }
   Outcome first = RunTolvek(Args("--frames 600"));
   ASSERT_EQ(first.exitCode, 0) << first.output;
   const fs::path data = dir / "a";

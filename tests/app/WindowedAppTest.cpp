@@ -112,6 +112,12 @@ TEST(WindowedApp, AMapThatDoesNotLoadOrASaveThatFailsIsShownInTheWindow) {
                     fs::perm_options::remove);
   }
   const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (!as.empty() &&
+      std::system((as + "test -x " + TOLVEK_BINARY + " -a -r " + TOLVEK_SOURCE_DIR + "/content/scenes/manifest.json")
+                      .c_str()) != 0) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "running as root, and user nobody cannot reach the build to meet a folder it cannot write";
+  }
   cmd = as + run + (dir / "shots" / "save.png").string() + " --content-dir " + TOLVEK_SOURCE_DIR +
         "/content --data-dir " + data.string() + " > /dev/null 2>&1";
   status = std::system(cmd.c_str());
