@@ -27,7 +27,7 @@ void BM_TweenAdvance(benchmark::State& state) {
         engine::Tween::LocalRotate(t, {0, 360, 0}, 2.f).SetEase(engine::Ease::Linear).SetLoops(-1);
         break;
       default:
-        engine::Tween::Value<float>(
+        engine::Tween::UnownedValue<float>(
             0.f, 1.f, [&sink](float v) { sink += v; }, 0.5f)
             .SetLoops(-1, engine::LoopType::Yoyo);
         break;

@@ -70,8 +70,8 @@ AdOverlay* AdOverlay::Open(SimulatedAdService& service, const std::string& place
   overlay->_skip = MakeButton(*root, "Skip", "跳过", {-220, -300}, {0.35f, 0.35f, 0.4f, 1.f});
   overlay->_close = MakeButton(*root, "Close", "关闭", {220, -300}, {0.2f, 0.55f, 0.3f, 1.f});
   overlay->_close->GetGameObject().SetActive(false);
-  overlay->_skip->OnClick.AddListener([overlay] { overlay->End(AdShowResult::Skipped); });
-  overlay->_close->OnClick.AddListener([overlay] { overlay->End(AdShowResult::Finished); });
+  overlay->_skip->OnClick.AddListener(overlay, [overlay] { overlay->End(AdShowResult::Skipped); });
+  overlay->_close->OnClick.AddListener(overlay, [overlay] { overlay->End(AdShowResult::Finished); });
   return overlay;
 }
 

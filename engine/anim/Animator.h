@@ -76,7 +76,7 @@ class Animator : public Component {
     bool Bool = false;
   };
   struct Rest {
-    Transform* Target = nullptr;
+    Weak<Transform> Target;  // a part may be destroyed while the animator lives
     Vec3 Position;
     Quat Rotation;
     Vec3 Scale = Vec3::One();

@@ -28,9 +28,9 @@ void Component::SetEnabled(bool enabled) {
 TaskHandle Component::StartTask(Task task) {
   // A task started by an inactive or destroyed component would outlive the rule that ends it; it never runs.
   if (_destroyed || !_gameObject->ActiveInHierarchy()) return {};
-  return _gameObject->GetEngine().Tasks().Start(std::move(task), this);
+  return _gameObject->GetEngine().Tasks().Start(std::move(task), Id());
 }
 
-void Component::StopAllTasks() { _gameObject->GetEngine().Tasks().StopOwnedBy(this); }
+void Component::StopAllTasks() { _gameObject->GetEngine().Tasks().StopOwnedBy(Id()); }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -30,7 +31,10 @@ class Component : public Object {
   // A collider of this object started touching a trigger, or a collider started touching this object's trigger.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
 
-  GameObject& GetGameObject() const { return *_gameObject; }
+  GameObject& GetGameObject() const {
+    assert(_gameObject && "Component: this component belongs to no object (a stand-in made outside any engine)");
+    return *_gameObject;
+  }
   Transform& GetTransform() const;
   const std::string& Name() const;
 
@@ -55,7 +59,8 @@ class Component : public Object {
   bool _awoken = false;
   bool _started = false;
   bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable yet
-  bool _destroyed = false;
+  bool _destroyed = false;      // torn down: OnDestroy ran; freed at the end of the flush
+  size_t _registryIndex = 0;    // position in the engine's component list
 };
 
 }  // namespace engine

@@ -55,15 +55,17 @@ void Engine::Frame(float realDt) {
   // 4. Start of components created since the last frame, then Update.
   StartPending();
   UpdateAll(false);
-  // 5. Loads asked for on earlier frames complete, then tasks resume.
+  // 5. Loads asked for on earlier frames complete (a scene unload flushes its objects here), then tasks resume.
   _assets->Poll(_time.frameCount);
   _scenes->Poll(_time.frameCount);
   _tasks->Resume();
-  // 6. Tweens advance.
+  // 6. Tweens advance; those whose target or owner is gone are dropped uncalled.
   _tweens->Advance(_time.deltaTime, _time.unscaledDeltaTime);
   // 7. LateUpdate.
   UpdateAll(true);
-  // 8. End of frame: destroyed objects go (OnDestroy), then end-of-frame waits resume.
+  // 8. End of frame: delayed destroys that are due join the flush, marked objects go, end-of-frame waits resume
+  //    (and whatever they destroy goes before the frame is drawn).
+  MarkDueDelayed();
   FlushDestroyed();
   _tasks->ResumeEndOfFrame();
   FlushDestroyed();
@@ -75,25 +77,33 @@ void Engine::RunStage(FrameStage stage) {
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnStage(stage);
 }
 
+void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {
+  // After every system of the same or a lower priority: equal priorities keep the order they were added in.
+  const int priority = system->Priority();
+  auto at = std::find_if(_systems.begin(), _systems.end(), [&](auto& s) { return s->Priority() > priority; });
+  _systems.insert(at, std::move(system));
+}
+
 void Engine::StartPending() {
   // Components created during a Start wait for the next frame.
-  std::vector<Component*> batch;
+  std::vector<Weak<Component>> batch;
   batch.swap(_toStart);
-  for (Component* c : batch) {
-    if (!c || c->_destroyed) continue;
+  for (const Weak<Component>& w : batch) {
+    Component* c = w.Get();
+    if (!c || c->_destroyed || c->_started) continue;
     if (!c->_awoken || !c->IsActiveAndEnabled()) {
-      _toStart.push_back(c);  // starts once it is first active and enabled
+      _toStart.push_back(w);  // starts once it is first active and enabled
       continue;
     }
-    if (!c->_started) {
-      c->_started = true;
-      c->Start();
-    }
+    c->_started = true;
+    c->Start();
   }
 }
 
 void Engine::UpdateAll(bool late) {
-  // Only components that existed when the walk began; the list may grow during it.
+  // Only components that existed when the walk began; the list may grow during it, and entries freed meanwhile
+  // read as empty (compaction waits for the walk to end).
+  ++_walkDepth;
   const size_t count = _components.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = _components[i];
@@ -104,16 +114,20 @@ void Engine::UpdateAll(bool late) {
       c->Update();
     }
   }
+  --_walkDepth;
+  if (_walkDepth == 0 && _componentsDirty) Compact();
 }
 
 GameObject* Engine::NewObject(std::string name) {
   _objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+  _objects.back()->_registryIndex = _objects.size() - 1;
   return _objects.back().get();
 }
 
 void Engine::RegisterComponent(Component* component) {
+  component->_registryIndex = _components.size();
   _components.push_back(component);
-  _toStart.push_back(component);
+  _toStart.emplace_back(component);
 }
 
 void Engine::EndBuild(GameObject* root) {
@@ -129,88 +143,163 @@ void Engine::WakeTree(GameObject* root) {
 void Engine::MarkDestroy(GameObject* object) {
   if (!object || object->_destroyPending) return;
   object->_destroyPending = true;
-  _destroyObjects.push_back(object);
+  _destroyObjects.emplace_back(object);
 }
 
 void Engine::MarkDestroy(Component* component) {
   if (!component || component->_destroyed) return;
-  _destroyComponents.push_back(component);
+  _destroyComponents.emplace_back(component);
 }
 
-void Engine::CallOnDestroy(GameObject* object) {
-  // Children first so a parent's OnDestroy still finds its own components intact.
-  for (Transform* child : std::vector<Transform*>(object->_transform.Children())) {
-    CallOnDestroy(&child->GetGameObject());
+void Engine::MarkDestroy(GameObject* object, float seconds) {
+  if (!object || object->_destroyPending) return;
+  if (!(seconds > 0.f)) {
+    MarkDestroy(object);
+    return;
   }
-  for (auto& c : object->_components) {
-    if (c->_destroyed) continue;
-    if (c->_enabledCalled) {
-      c->_enabledCalled = false;
-      c->OnDisable();
+  _delayedDestroys.push_back({Weak<GameObject>(object), _time.time + static_cast<double>(seconds)});
+}
+
+void Engine::MarkDueDelayed() {
+  if (_delayedDestroys.empty()) return;
+  std::erase_if(_delayedDestroys, [this](const DelayedDestroy& d) {
+    GameObject* o = d.object.Get();
+    if (!o || o->_destroyPending) return true;
+    if (_time.time + 1e-5 < d.dueTime) return false;
+    MarkDestroy(o);
+    return true;
+  });
+}
+
+void Engine::TearDown(Component* c) {
+  if (c->_destroyed) return;
+  if (c->_enabledCalled) {
+    c->_enabledCalled = false;
+    c->OnDisable();
+  }
+  _tasks->StopOwnedBy(c->Id());
+  if (c->_awoken) c->OnDestroy();
+  c->_destroyed = true;
+}
+
+void Engine::TearDownTree(GameObject* object, std::vector<GameObject*>& torn) {
+  if (object->_torn) return;
+  object->_destroyPending = true;
+  // Children first, so a parent's OnDestroy still finds its own components intact. Copies: a hook may re-parent.
+  for (Transform* child : std::vector<Transform*>(object->_transform.Children())) {
+    TearDownTree(&child->GetGameObject(), torn);
+  }
+  for (size_t i = 0; i < object->_components.size(); ++i) {
+    Component* c = object->_components[i].get();  // by index: a hook may add components
+    TearDown(c);
+  }
+  object->_torn = true;
+  torn.push_back(object);
+}
+
+bool Engine::SweepUntorn(std::vector<GameObject*>& torn) {
+  // Hooks may have added components or children to a torn object; they go with it, after their own teardown.
+  bool found = false;
+  const size_t count = torn.size();
+  for (size_t i = 0; i < count; ++i) {
+    GameObject* o = torn[i];
+    for (size_t k = 0; k < o->_components.size(); ++k) {
+      if (!o->_components[k]->_destroyed) {
+        TearDown(o->_components[k].get());
+        found = true;
+      }
     }
-    _tasks->StopOwnedBy(c.get());
-    if (c->_awoken) c->OnDestroy();
-    c->_destroyed = true;
+    for (Transform* child : std::vector<Transform*>(o->_transform.Children())) {
+      if (!child->GetGameObject()._torn) {
+        TearDownTree(&child->GetGameObject(), torn);
+        found = true;
+      }
+    }
   }
+  return found;
 }
 
-void Engine::DestroyHierarchy(GameObject* object) {
-  for (Transform* child : std::vector<Transform*>(object->_transform.Children())) {
-    DestroyHierarchy(&child->GetGameObject());
+void Engine::FlushDestroyed() {
+  // A flush asked for from inside a flush (a hook's DestroyImmediate, an unload) joins this one.
+  if (_flushing) return;
+  if (_destroyObjects.empty() && _destroyComponents.empty()) return;
+  _flushing = true;
+  std::vector<GameObject*> torn;
+  std::vector<Component*> lone;  // destroyed on their own, their object staying
+  do {
+    while (!_destroyComponents.empty() || !_destroyObjects.empty()) {
+      auto comps = std::move(_destroyComponents);
+      _destroyComponents.clear();
+      for (const Weak<Component>& w : comps) {
+        Component* c = w.Get();
+        if (!c || c->_destroyed) continue;
+        TearDown(c);
+        lone.push_back(c);
+      }
+      auto objs = std::move(_destroyObjects);
+      _destroyObjects.clear();
+      for (const Weak<GameObject>& w : objs) {
+        if (GameObject* o = w.Get()) TearDownTree(o, torn);
+      }
+    }
+  } while (SweepUntorn(torn));
+  FreeTorn(torn, lone);
+  _flushing = false;
+}
+
+void Engine::FreeTorn(std::vector<GameObject*>& torn, std::vector<Component*>& lone) {
+  // Nothing runs game code from here on but destructors, so the raw pointers of this call stay valid until freed.
+  for (Component* c : lone) {
+    GameObject& go = c->GetGameObject();
+    if (go._torn) continue;  // freed with its object
+    _components[c->_registryIndex] = nullptr;
+    auto& list = go._components;
+    list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
   }
-  for (auto& c : object->_components) {
-    std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
-    std::replace(_toStart.begin(), _toStart.end(), c.get(), static_cast<Component*>(nullptr));
+  std::vector<Scene*> touched;
+  for (GameObject* o : torn) {
+    Transform* parent = o->_transform._parent;
+    if (parent && !parent->GetGameObject()._torn) {
+      auto& siblings = parent->_children;
+      siblings.erase(std::find(siblings.begin(), siblings.end(), &o->_transform));
+      o->_transform._parent = nullptr;
+    }
+    if (o->_scene && std::find(touched.begin(), touched.end(), o->_scene) == touched.end()) {
+      touched.push_back(o->_scene);
+    }
+    for (auto& c : o->_components) _components[c->_registryIndex] = nullptr;
   }
-  object->_transform.SetParent(nullptr, false);
-  if (object->_scene) {
-    auto& roots = object->_scene->_roots;
-    roots.erase(std::remove(roots.begin(), roots.end(), object), roots.end());
-    object->_scene = nullptr;
+  // One pass per scene, not one per root: unloading a scene stays linear in its objects.
+  for (Scene* scene : touched) std::erase_if(scene->_roots, [](GameObject* g) { return g->_torn; });
+  // `torn` lists children before parents; free in that order so no object outlives a parent it links to.
+  for (GameObject* o : torn) _objects[o->_registryIndex].reset();
+  _componentsDirty = true;
+  Compact();
+}
+
+void Engine::Compact() {
+  size_t n = 0;
+  for (auto& o : _objects) {
+    if (!o) continue;
+    o->_registryIndex = n;
+    _objects[n++] = std::move(o);
   }
-  std::replace(_destroyObjects.begin(), _destroyObjects.end(), object, static_cast<GameObject*>(nullptr));
-  auto it = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == object; });
-  if (it != _objects.end()) _objects.erase(it);
+  _objects.resize(n);
+  if (_walkDepth > 0) return;
+  n = 0;
+  for (Component* c : _components) {
+    if (!c) continue;
+    c->_registryIndex = n;
+    _components[n++] = c;
+  }
+  _components.resize(n);
+  _componentsDirty = false;
 }
 
 void Engine::DestroyNow(GameObject* object) {
   if (!object) return;
-  CallOnDestroy(object);
-  DestroyHierarchy(object);
-}
-
-void Engine::FlushDestroyed() {
-  // OnDestroy may destroy more; keep going until nothing is left.
-  while (!_destroyComponents.empty() || !_destroyObjects.empty()) {
-    auto comps = std::move(_destroyComponents);
-    _destroyComponents.clear();
-    for (Component* c : comps) {
-      if (!c || c->_destroyed) continue;
-      GameObject& go = c->GetGameObject();
-      if (c->_enabledCalled) {
-        c->_enabledCalled = false;
-        c->OnDisable();
-      }
-      _tasks->StopOwnedBy(c);
-      if (c->_awoken) c->OnDestroy();
-      c->_destroyed = true;
-      std::replace(_components.begin(), _components.end(), c, static_cast<Component*>(nullptr));
-      std::replace(_toStart.begin(), _toStart.end(), c, static_cast<Component*>(nullptr));
-      auto& list = go._components;
-      list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
-    }
-    auto objs = std::move(_destroyObjects);
-    _destroyObjects.clear();
-    for (GameObject* o : objs) {
-      if (!o) continue;
-      // Destroying a parent takes its children along; skip children already gone.
-      auto alive = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == o; });
-      if (alive == _objects.end()) continue;
-      DestroyNow(o);
-    }
-  }
-  _components.erase(std::remove(_components.begin(), _components.end(), nullptr), _components.end());
-  _toStart.erase(std::remove(_toStart.begin(), _toStart.end(), nullptr), _toStart.end());
+  MarkDestroy(object);
+  FlushDestroyed();
 }
 
 void Engine::Quit() {
@@ -222,9 +311,15 @@ void Engine::Quit() {
   for (auto& s : _systems) s->OnApplicationQuit();
   _tasks->Clear();
   _tweens->Clear();
+  _delayedDestroys.clear();
   _scenes->Clear();
   // Objects outside any scene (children already went with their roots).
-  while (!_objects.empty()) DestroyNow(&_objects.back()->_transform.Root()->GetGameObject());
+  while (!_objects.empty()) {
+    for (auto& o : _objects) {
+      if (o && !o->_transform.Parent()) MarkDestroy(o.get());
+    }
+    FlushDestroyed();
+  }
   _components.clear();
   _toStart.clear();
   _assets->Clear();

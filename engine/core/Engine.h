@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
@@ -62,11 +63,12 @@ class Engine {
   TweenManager& Tweens() { return *_tweens; }
   AssetStore& Assets() { return *_assets; }
 
+  // Plugs a service into the frame; it runs within its stages at its Priority().
   template <class T, class... Args>
   T& AddSystem(Args&&... args) {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *s;
-    _systems.push_back(std::move(s));
+    InsertSystem(std::move(s));
     return ref;
   }
   template <class T>
@@ -77,7 +79,7 @@ class Engine {
     return nullptr;
   }
 
-  // Every live object, in creation order.
+  // Every live object, in creation order. While a frame's walk runs, an entry freed by DestroyImmediate is empty.
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
@@ -94,7 +96,14 @@ class Engine {
   void RegisterComponent(Component* component);
   void MarkDestroy(GameObject* object);
   void MarkDestroy(Component* component);
+  // Marks `object` for destruction once `seconds` of game time have passed; dropped if it dies first.
+  void MarkDestroy(GameObject* object, float seconds);
+  // Marks and flushes at once (tools, tear-down, a failed build); inside a flush it joins that flush.
   void DestroyNow(GameObject* object);
+  // The one destruction step: OnDisable/OnDestroy of everything marked (children before parents, components before
+  // their object), owned tasks stopped, then the memory freed. What is destroyed meanwhile joins the same flush.
+  void FlushDestroyed();
+  bool IsFlushing() const { return _flushing; }
   // While building a template or scene, Awake and OnEnable wait until the whole tree exists.
   bool IsBuilding() const { return _buildDepth > 0; }
   void BeginBuild() { ++_buildDepth; }
@@ -105,10 +114,14 @@ class Engine {
  private:
   void StartPending();
   void UpdateAll(bool late);
-  void FlushDestroyed();
+  void MarkDueDelayed();
   void RunStage(FrameStage stage);
-  void DestroyHierarchy(GameObject* object);
-  void CallOnDestroy(GameObject* object);
+  void InsertSystem(std::unique_ptr<EngineSystem> system);
+  void TearDown(Component* component);
+  void TearDownTree(GameObject* object, std::vector<GameObject*>& torn);
+  bool SweepUntorn(std::vector<GameObject*>& torn);
+  void FreeTorn(std::vector<GameObject*>& torn, std::vector<Component*>& lone);
+  void Compact();
 
   EngineConfig _config;
   Time::State _time;
@@ -118,11 +131,21 @@ class Engine {
   std::unique_ptr<TweenManager> _tweens;
   std::unique_ptr<AssetStore> _assets;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
-  std::vector<std::unique_ptr<GameObject>> _objects;
-  std::vector<Component*> _components;  // registration order; nulled on destruction, compacted at frame end
-  std::vector<Component*> _toStart;
-  std::vector<GameObject*> _destroyObjects;
-  std::vector<Component*> _destroyComponents;
+  struct DelayedDestroy {
+    Weak<GameObject> object;
+    double dueTime;  // game time
+  };
+  std::vector<std::unique_ptr<GameObject>> _objects;  // each object knows its index (GameObject::_registryIndex)
+  // Registration order; the engine's own walk list, emptied at an entry before its component is freed and compacted
+  // when no walk runs.
+  std::vector<Component*> _components;
+  std::vector<Weak<Component>> _toStart;
+  std::vector<Weak<GameObject>> _destroyObjects;
+  std::vector<Weak<Component>> _destroyComponents;
+  std::vector<DelayedDestroy> _delayedDestroys;
+  int _walkDepth = 0;
+  bool _flushing = false;
+  bool _componentsDirty = false;
   std::array<std::string, 32> _layerNames;
   int _buildDepth = 0;
   bool _quitRequested = false;
@@ -138,7 +161,7 @@ template <class T>
 std::vector<T*> engine::Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (Component* c : _components) {
-    if (!c) continue;
+    if (!c || c->_destroyed) continue;
     if (auto* t = dynamic_cast<T*>(c)) {
       if (includeInactive || c->IsActiveAndEnabled()) out.push_back(t);
     }

@@ -58,7 +58,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   for (auto& o : Engine::Current().Objects()) {
-    if (o->CompareTag(tag) && o->ActiveInHierarchy() && !o->_destroyPending) return o.get();
+    if (o && o->CompareTag(tag) && o->ActiveInHierarchy() && !o->_destroyPending) return o.get();
   }
   return nullptr;
 }
@@ -104,7 +104,7 @@ void GameObject::PropagateActive(bool nowActive) {
         c->_enabledCalled = false;
         c->OnDisable();
       }
-      _engine.Tasks().StopOwnedBy(c);
+      _engine.Tasks().StopOwnedBy(c->Id());
     }
   }
   for (Transform* child : std::vector<Transform*>(_transform.Children())) {
@@ -162,6 +162,10 @@ void Destroy(GameObject* object) {
 
 void Destroy(Component* component) {
   if (component) component->GetGameObject().GetEngine().MarkDestroy(component);
+}
+
+void Destroy(GameObject* object, float seconds) {
+  if (object) object->GetEngine().MarkDestroy(object, seconds);
 }
 
 void DestroyImmediate(GameObject* object) {

@@ -48,6 +48,8 @@ class GameObject : public Object {
   Scene* GetScene() const;
   Engine& GetEngine() const { return _engine; }
   bool IsDestroyPending() const { return _destroyPending; }
+  // OnDestroy has run for this object; it is freed at the end of the current flush.
+  bool IsTornDown() const { return _torn; }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -134,7 +136,9 @@ class GameObject : public Object {
   int _layer = 0;
   bool _activeSelf = true;
   bool _destroyPending = false;
-  Scene* _scene = nullptr;  // set on root objects only
+  bool _torn = false;
+  size_t _registryIndex = 0;  // position in the engine's object list
+  Scene* _scene = nullptr;    // set on root objects only; the scene outlives its roots
   Transform _transform{*this};
   std::vector<std::unique_ptr<Component>> _components;
   std::shared_ptr<const ObjectSource> _source;
@@ -148,6 +152,8 @@ T* Component::GetComponent() const {
 // Removes an object (with its children) or a component at the end of the current frame.
 void Destroy(GameObject* object);
 void Destroy(Component* component);
+// Removes an object once `seconds` of game time have passed (cancelled if it is destroyed before).
+void Destroy(GameObject* object, float seconds);
 // Removes an object at once; only for tools and tear-down, never during a frame's walk.
 void DestroyImmediate(GameObject* object);
 // Keeps a root object alive across scene loads.

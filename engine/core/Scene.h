@@ -3,14 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 namespace engine {
 
 class GameObject;
 class Engine;
 void DontDestroyOnLoad(GameObject* object);
 
-// A loaded scene: a named set of root objects. Scenes are created and destroyed by the SceneManager.
-class Scene {
+// A loaded scene: a named set of root objects. Scenes are created and destroyed by the SceneManager; keep a
+// Weak<Scene> to name one across frames (a freed scene's address may be reused by the next one).
+class Scene : public Object {
  public:
   Scene(int handle, std::string name) : _handle(handle), _name(std::move(name)) {}
   int Handle() const { return _handle; }

@@ -1,6 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -57,13 +58,14 @@ std::vector<Scene*> SceneManager::LoadedScenes() const {
 
 std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& key, LoadSceneMode mode) {
   auto op = std::make_shared<SceneOperation>();
-  _pending.push_back({Pending::Kind::Load, key, mode, nullptr, _engine.GetTime().frameCount, op});
+  _pending.push_back({Pending::Kind::Load, key, mode, Weak<Scene>(), _engine.GetTime().frameCount, op});
   return op;
 }
 
 std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
   auto op = std::make_shared<SceneOperation>();
-  _pending.push_back({Pending::Kind::Unload, {}, LoadSceneMode::Additive, scene, _engine.GetTime().frameCount, op});
+  _pending.push_back(
+      {Pending::Kind::Unload, {}, LoadSceneMode::Additive, Weak<Scene>(scene), _engine.GetTime().frameCount, op});
   return op;
 }
 
@@ -73,13 +75,14 @@ void SceneManager::Poll(int64_t frame) {
     if (p.kind == Pending::Kind::Load) {
       RunLoad(p);
     } else {
-      auto alive = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == p.target; });
-      if (alive == _scenes.end() || p.target == _kept) {
+      // By handle: a scene freed since the call is never mistaken for the one that took its address.
+      Scene* target = p.target.Get();
+      if (!target || !target->_loaded || target == _kept) {
         p.op->Complete("UnloadSceneAsync: the scene is not loaded");
         continue;
       }
-      p.op->_scene = nullptr;
-      DestroyScene(p.target);
+      p.op->_scene.Reset();
+      DestroyScene(target);
       p.op->Complete();
     }
   }
@@ -106,16 +109,13 @@ void SceneManager::RunLoad(Pending& p) {
   }
   if (p.mode == LoadSceneMode::Additive && previousActive && previousActive->_loaded) _active = previousActive;
   for (auto& l : _loadedListeners) l(*scene);
-  p.op->_scene = scene;
+  p.op->_scene = Weak<Scene>(scene);
   p.op->Complete();
 }
 
 void SceneManager::DestroyScene(Scene* scene) {
   for (auto& l : _unloadingListeners) l(*scene);
-  // Until none is left: a child detached by an OnDestroy becomes a root of this scene too.
-  while (!scene->_roots.empty()) {
-    for (GameObject* root : std::vector<GameObject*>(scene->_roots)) _engine.DestroyNow(root);
-  }
+  FlushRoots(*scene);
   scene->_loaded = false;
   auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == scene; });
   if (_active == scene) {
@@ -134,6 +134,15 @@ void SceneManager::DestroyScene(Scene* scene) {
   if (it != _scenes.end()) _scenes.erase(it);
 }
 
+void SceneManager::FlushRoots(Scene& scene) {
+  assert(!_engine.IsFlushing() && "a scene is unloaded from inside the destruction flush; unload it asynchronously");
+  // Until none is left: an object an OnDestroy makes or detaches may become a root of this scene too.
+  while (!scene._roots.empty()) {
+    for (GameObject* root : scene._roots) _engine.MarkDestroy(root);
+    _engine.FlushDestroyed();
+  }
+}
+
 void SceneManager::Clear() {
   _pending.clear();
   // Objects made by an OnDestroy during the clear would otherwise become roots of an active scene already freed.
@@ -141,10 +150,7 @@ void SceneManager::Clear() {
   while (!_scenes.empty()) {
     Scene* s = _scenes.back().get();
     for (auto& l : _unloadingListeners) l(*s);
-    // Until none is left, as in DestroyScene: a child detached by an OnDestroy stays in this scene.
-    while (!s->_roots.empty()) {
-      for (GameObject* root : std::vector<GameObject*>(s->_roots)) _engine.DestroyNow(root);
-    }
+    FlushRoots(*s);
     _scenes.pop_back();
   }
   _active = nullptr;

@@ -16,11 +16,11 @@ enum class LoadSceneMode { Single, Additive };
 
 class SceneOperation : public AsyncOperation {
  public:
-  Scene* GetScene() const { return _scene; }
+  Scene* GetScene() const { return _scene.Get(); }
 
  private:
   friend class SceneManager;
-  Scene* _scene = nullptr;
+  Weak<Scene> _scene;
 };
 
 // Owns the loaded scenes. Loads and unloads are asked for now and carried out on a later frame (during the engine's
@@ -67,17 +67,19 @@ class SceneManager {
     enum class Kind { Load, Unload } kind;
     std::string key;
     LoadSceneMode mode;
-    Scene* target;
+    Weak<Scene> target;
     int64_t askedFrame;
     std::shared_ptr<SceneOperation> op;
   };
   Scene* NewScene(const std::string& name);
   void DestroyScene(Scene* scene);
+  void FlushRoots(Scene& scene);
   void RunLoad(Pending& p);
 
   Engine& _engine;
   SceneSource _source;
   std::vector<std::unique_ptr<Scene>> _scenes;
+  // Both point into _scenes, which owns them; cleared before the scene is freed.
   Scene* _active = nullptr;
   Scene* _kept = nullptr;
   int _nextHandle = 1;

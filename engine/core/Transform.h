@@ -62,6 +62,7 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class Engine;
   GameObject& _owner;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/Object.h"
 
 // Work that spans frames, written as a C++20 coroutine:
 //
@@ -112,7 +113,7 @@ struct TaskState {
   Task::Handle root;
   std::coroutine_handle<> leaf;  // innermost suspended coroutine
   TaskWait wait;
-  const void* owner = nullptr;
+  ObjectId owner;  // the component whose death or deactivation ends the task
   bool done = false;
   bool running = false;      // inside a resume: destruction is deferred until it returns
   bool stopPending = false;

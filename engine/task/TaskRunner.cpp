@@ -49,7 +49,7 @@ TaskWait MakeTimedWait(TaskWait::Kind kind, float seconds) {
 
 TaskRunner::~TaskRunner() { Clear(); }
 
-TaskHandle TaskRunner::Start(Task task, const void* owner) {
+TaskHandle TaskRunner::Start(Task task, ObjectId owner) {
   if (!task.Valid()) return {};
   auto state = std::make_shared<TaskState>();
   state->root = task.Release();
@@ -123,7 +123,13 @@ void TaskRunner::Resume() {
   const size_t count = _tasks.size();
   for (size_t i = 0; i < count && i < _tasks.size(); ++i) {
     auto s = _tasks[i];
-    if (s->done || s->running || !Ready(*s, false)) continue;
+    if (s->done || s->running) continue;
+    // An owner freed without its teardown (never woken, engine tear-down) must not be resumed into.
+    if (s->owner && !Object::IsAlive(s->owner)) {
+      Finish(*s);
+      continue;
+    }
+    if (!Ready(*s, false)) continue;
     Step(s);
   }
   Compact();
@@ -134,7 +140,12 @@ void TaskRunner::ResumeEndOfFrame() {
   const size_t count = _tasks.size();
   for (size_t i = 0; i < count && i < _tasks.size(); ++i) {
     auto s = _tasks[i];
-    if (s->done || s->running || !Ready(*s, true)) continue;
+    if (s->done || s->running) continue;
+    if (s->owner && !Object::IsAlive(s->owner)) {
+      Finish(*s);
+      continue;
+    }
+    if (!Ready(*s, true)) continue;
     Step(s);
   }
   _inEndOfFrame = false;
@@ -151,7 +162,7 @@ void TaskRunner::Stop(TaskState& s) {
   Finish(s);
 }
 
-void TaskRunner::StopOwnedBy(const void* owner) {
+void TaskRunner::StopOwnedBy(ObjectId owner) {
   for (size_t i = 0; i < _tasks.size(); ++i) {
     auto s = _tasks[i];
     if (s->owner == owner) Stop(*s);

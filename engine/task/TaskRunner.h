@@ -20,10 +20,10 @@ class TaskRunner {
   TaskRunner& operator=(const TaskRunner&) = delete;
 
   // Runs the task at once up to its first wait. `owner` ends it when destroyed or deactivated (see StopOwnedBy).
-  TaskHandle Start(Task task, const void* owner);
+  TaskHandle Start(Task task, ObjectId owner);
   void Resume();
   void ResumeEndOfFrame();
-  void StopOwnedBy(const void* owner);
+  void StopOwnedBy(ObjectId owner);
   void Stop(TaskState& state);
   void Clear();
 

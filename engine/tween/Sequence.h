@@ -19,7 +19,7 @@ class SequenceCore;
 //   seq.Append(Tween::Scale(pad, 2.f, 0.3f).SetEase(Ease::OutBack))
 //      .AppendInterval(2.f)
 //      .Append(Tween::Scale(pad, 1.f, 0.3f))
-//      .Join(Tween::Value<float>(0.f, 1.f, setGlow, 0.3f))   // same start as the tween before
+//      .Join(Tween::Value<float>(this, 0.f, 1.f, setGlow, 0.3f))   // same start as the tween before
 //      .Insert(0.f, Tween::LocalRotate(pad, {0, 90, 0}, 1.f))
 //      .AppendCallback([] { ... });
 //

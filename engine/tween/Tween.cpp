@@ -15,7 +15,7 @@ Vec3 RoundVec(Vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z
 
 void Watch(detail::TweenCore& core, Transform& t) {
   core.targetKey = detail::TargetKey(&t);
-  core.targetAlive = detail::AliveFlagOf(&t);
+  core.targetOwner = detail::OwnerIdOf(&t);
 }
 
 // Shortest-way rotation: slerp between the two orientations.
@@ -209,7 +209,7 @@ Tween Tween::ShakePosition(Transform& t, float duration, Vec3 strength, int vibr
   return Register(core, duration);
 }
 
-Tween Tween::DelayedCall(float delay, std::function<void()> fn) {
+Tween Tween::UnownedDelayedCall(float delay, std::function<void()> fn) {
   auto core = std::make_shared<CallCore>();
   core->delay = std::max(0.f, delay);
   core->onComplete = std::move(fn);

@@ -10,8 +10,8 @@
 //   Tween::Scale(mark, 1.f, 0.3f).SetEase(Ease::InBack);
 //   Tween::Jump(coin, dest, 1.f, 1, 0.5f);                   // end, height, hops, seconds
 //   Tween::ShakePosition(cameraAnchor, 0.1f, 1.f, 10, 180.f, true, false);
-//   Tween::To<float>([&] { return img.Fill(); }, [&](float v) { img.SetFill(v); }, 0.f, 0.3f).SetTarget(&img);
-//   Tween countdown = Tween::Value<float>(1.f, 0.f, [&](float v) { ... }, 15.f).SetEase(Ease::Linear);
+//   Tween::To<float>(&img, [&] { return img.Fill(); }, [&](float v) { img.SetFill(v); }, 0.f, 0.3f);
+//   Tween countdown = Tween::Value<float>(this, 1.f, 0.f, [this](float v) { ... }, 15.f).SetEase(Ease::Linear);
 //   countdown.Kill();                                        // safe even after it ended
 //   Tween::KillByTarget(&transform, /*complete=*/false);     // every tween of that transform
 //
@@ -23,7 +23,8 @@
 // - Easing defaults to Ease::OutQuad; loops default to one cycle; rotations default to RotateMode::Direct.
 // - Transform tweens have the Transform as target: KillByTarget(&transform) / IsTweening(&transform). The
 //   transform's object is watched: when it is destroyed the tween ends silently (no callbacks). Generic To/Value
-//   tweens get a target (and that watch) through SetTarget.
+//   tweens and delayed calls name their owner first: it is their target, watched the same way, so a callback never
+//   runs into a destroyed owner. The Unowned forms are for callbacks that touch nothing that can die.
 // - Callbacks may create, kill or complete any tween, their own included. New tweens wait for the next frame.
 // - Handles (Tween, Sequence) are weak and cheap to copy; a default-constructed handle is an ended tween.
 // - Sequences (Sequence.h) chain tweens on one timeline: Append, Join, Insert, AppendInterval, AppendCallback.
@@ -77,14 +78,27 @@ class Tween : public TweenHandle<Tween> {
 
   // Any value behind a getter and a setter (alpha, fill amount, colour, ...). T is float, Vec2, Vec3, Color or
   // int64_t, taken from `end` (write 0.f, not 0). The getter is read once, when the tween starts.
-  template <class T>
-  static Tween To(std::type_identity_t<std::function<T()>> getter, std::type_identity_t<std::function<void(T)>> setter,
-                  T end, float duration);
+  template <class T, class O>
+  static Tween To(O* owner, std::type_identity_t<std::function<T()>> getter,
+                  std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
+    return UnownedTo<T>(std::move(getter), std::move(setter), end, duration).SetTarget(owner);
+  }
   // From `from` to `to`, handing every step to `setter`.
-  template <class T>
-  static Tween Value(T from, T to, std::type_identity_t<std::function<void(T)>> setter, float duration);
+  template <class T, class O>
+  static Tween Value(O* owner, T from, T to, std::type_identity_t<std::function<void(T)>> setter, float duration) {
+    return UnownedValue<T>(from, to, std::move(setter), duration).SetTarget(owner);
+  }
   // Runs `fn` after `delay` seconds (game time unless SetUpdate(true)).
-  static Tween DelayedCall(float delay, std::function<void()> fn);
+  template <class O>
+  static Tween DelayedCall(O* owner, float delay, std::function<void()> fn) {
+    return UnownedDelayedCall(delay, std::move(fn)).SetTarget(owner);
+  }
+  template <class T>
+  static Tween UnownedTo(std::type_identity_t<std::function<T()>> getter,
+                         std::type_identity_t<std::function<void(T)>> setter, T end, float duration);
+  template <class T>
+  static Tween UnownedValue(T from, T to, std::type_identity_t<std::function<void(T)>> setter, float duration);
+  static Tween UnownedDelayedCall(float delay, std::function<void()> fn);
 
   // Manager-level control of Engine::Current()'s tweens, by target pointer or id. They return how many tweens
   // were ended. A sequence counts as tweening a target when any of its parts is.
@@ -107,14 +121,15 @@ class Tween : public TweenHandle<Tween> {
 #include "engine/tween/TweenManager.h"
 
 template <class T>
-engine::Tween engine::Tween::To(std::type_identity_t<std::function<T()>> getter,
-                                std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
+engine::Tween engine::Tween::UnownedTo(std::type_identity_t<std::function<T()>> getter,
+                                       std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
   static_assert(detail::kTweenable<T>, "Tween::To: tween a float, Vec2, Vec3, Color or int64_t (write 0.f, not 0)");
   return Register(std::make_shared<detail::ValueCore<T>>(std::move(getter), std::move(setter), end), duration);
 }
 
 template <class T>
-engine::Tween engine::Tween::Value(T from, T to, std::type_identity_t<std::function<void(T)>> setter, float duration) {
+engine::Tween engine::Tween::UnownedValue(T from, T to, std::type_identity_t<std::function<void(T)>> setter,
+                                          float duration) {
   static_assert(detail::kTweenable<T>, "Tween::Value: tween a float, Vec2, Vec3, Color or int64_t (write 0.f, not 0)");
   return Register(std::make_shared<detail::ValueCore<T>>(from, std::move(setter), to), duration);
 }

@@ -51,7 +51,7 @@ class TweenHandle {
   Derived& SetTarget(T* target) {
     if (auto c = Live()) {
       c->targetKey = detail::TargetKey<std::remove_cv_t<T>>(target);
-      c->targetAlive = detail::AliveFlagOf<std::remove_cv_t<T>>(target);
+      c->targetOwner = detail::OwnerIdOf<std::remove_cv_t<T>>(target);
     }
     return Self();
   }

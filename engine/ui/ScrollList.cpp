@@ -69,10 +69,9 @@ void ScrollListBase::ScrollToIndex(int index, float alignment, float duration) {
     return;
   }
   _scrollTween.Kill();
-  _scrollTween = Tween::To<float>([this] { return _scroll; }, [this](float v) { ApplyScroll(v); }, target, duration)
+  _scrollTween = Tween::To<float>(this, [this] { return _scroll; }, [this](float v) { ApplyScroll(v); }, target, duration)
                      .SetEase(Ease::OutQuad)
-                     .SetUpdate(UnscaledTime)
-                     .SetTarget(this);
+                     .SetUpdate(UnscaledTime);
 }
 
 void ScrollListBase::Update() {

@@ -4,16 +4,15 @@
 
 namespace engine::ui {
 
-void UiEvent::Invoke() const {
-  // Copies: an action may rebind this event (a screen replacing its buttons' actions) or destroy its owner.
+void UiEvent::Invoke() {
+  // A copy: an action may rebind this event (a screen replacing its buttons' actions).
   std::vector<PersistentCall> calls = PersistentCalls;
-  std::vector<Action> listeners = _listeners;
   for (const PersistentCall& call : calls) {
     GameObject* target = call.Target.Get();
     if (!target || target->IsDestroyPending()) continue;
     if (const UiActionRegistry::Fn* fn = UiActionRegistry::Global().Find(call.Action)) (*fn)(*target);
   }
-  for (const Action& a : listeners) a();
+  _listeners.Emit();
 }
 
 UiActionRegistry& UiActionRegistry::Global() {

@@ -6,11 +6,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 
 namespace engine::ui {
 
-// An action list without arguments (a button's onClick). Listeners added in code can be replaced with
-// RemoveAllListeners; the persistent calls written in content stay, as the screen's author bound them.
+// An action list without arguments (a button's onClick). Listeners added in code belong to an owner and are
+// dropped once it is freed; RemoveAllListeners replaces them. The persistent calls written in content stay, as the
+// screen's author bound them.
 class UiEvent {
  public:
   using Action = std::function<void()>;
@@ -20,18 +22,25 @@ class UiEvent {
     std::string Action;
   };
 
-  void AddListener(Action action) { _listeners.push_back(std::move(action)); }
-  void RemoveAllListeners() { _listeners.clear(); }
-  int ListenerCount() const { return static_cast<int>(_listeners.size()); }
+  template <class O>
+  void AddListener(O* owner, Action action) {
+    _listeners.Connect(owner, std::move(action));
+  }
+  template <class O>
+  void RemoveListeners(O* owner) {
+    _listeners.Disconnect(owner);
+  }
+  void RemoveAllListeners() { _listeners.DisconnectAll(); }
+  int ListenerCount() const { return static_cast<int>(_listeners.ConnectionCount()); }
 
   std::vector<PersistentCall> PersistentCalls;
 
   // Persistent calls first (a destroyed target is skipped), then the listeners in the order added. A listener
-  // that adds or removes listeners affects the next Invoke, not this one.
-  void Invoke() const;
+  // added during Invoke is first called by the next one; one removed during it is not called.
+  void Invoke();
 
  private:
-  std::vector<Action> _listeners;
+  Signal<> _listeners;
 };
 
 }  // namespace engine::ui

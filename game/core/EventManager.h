@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "game/core/EventParams.h"
 #include "game/core/GameEvent.h"
 #include "game/core/Observer.h"
@@ -16,24 +16,24 @@ namespace tolvek {
 // synchronously; a listener may notify again (any id) and may add or remove registrations while it runs.
 //
 // A target is identified by the address of its whole object, so a panel registered through a base-class pointer
-// is removed through a pointer of any other static type to the same object.
+// is removed through a pointer of any other static type to the same object. A registration left by a destroyed
+// object is never taken for a new object at the same address.
 class EventManager {
  public:
+  using Bus = engine::BasicSignal<engine::SignalWalk::LivePosition, const EventParams&>;
+
   // Appends a registration; the same target may be registered more than once and is then called once per
-  // registration.
+  // registration. A target that is an engine object owns its registration: once it is freed, the registration is
+  // never called and is pruned. `priority` is kept for callers' sake; listeners run in registration order.
   template <class T>
-  static void AddListener(GameEvent gameEvent, T* target, Observer::CallbackFn callback, int32_t priority = 0) {
-    std::shared_ptr<bool> alive;
-    if constexpr (std::is_base_of_v<engine::Object, T>) {
-      if (target) alive = static_cast<const engine::Object*>(target)->AliveFlag();
-    }
-    Add(gameEvent, Identity(target), std::move(callback), priority, std::move(alive));
+  static void AddListener(GameEvent gameEvent, T* target, Observer::CallbackFn callback, int32_t /*priority*/ = 0) {
+    For(gameEvent).Connect(target, std::move(callback));
   }
 
   // Removes the first registration of this very target for the id; at most one per call.
   template <class T>
   static void RemoveListener(GameEvent gameEvent, T* target) {
-    Remove(gameEvent, Identity(target));
+    if (Bus* bus = Find(gameEvent)) bus->DisconnectFirst(target);
   }
 
   // Calls the id's listeners with the payload, in registration order; returns when all have returned. Listeners
@@ -41,30 +41,21 @@ class EventManager {
   // had not yet been called, and the one that followed a removed earlier entry moves into its place.
   static void Notify(GameEvent gameEvent, const EventParams& eventParams = {});
 
-  // Number of registrations for the id (0 when it has none).
+  // Number of live registrations for the id (0 when it has none).
   static size_t ListenerCount(GameEvent gameEvent);
   // Number of registrations of `target` for the id.
   template <class T>
   static size_t ListenerCount(GameEvent gameEvent, T* target) {
-    return CountFor(gameEvent, Identity(target));
+    Bus* bus = Find(gameEvent);
+    return bus ? bus->ConnectionCount(target) : 0;
   }
 
   // Drops every registration (engine tear-down between headless runs and tests).
   static void Clear();
 
  private:
-  template <class T>
-  static const void* Identity(T* target) {
-    if constexpr (std::is_polymorphic_v<T>) {
-      return target ? dynamic_cast<const void*>(target) : nullptr;
-    } else {
-      return static_cast<const void*>(target);
-    }
-  }
-  static void Add(GameEvent gameEvent, const void* target, Observer::CallbackFn callback, int32_t priority,
-                  std::shared_ptr<bool> alive);
-  static void Remove(GameEvent gameEvent, const void* target);
-  static size_t CountFor(GameEvent gameEvent, const void* target);
+  static Bus& For(GameEvent gameEvent);
+  static Bus* Find(GameEvent gameEvent);
 };
 
 }  // namespace tolvek

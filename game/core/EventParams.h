@@ -11,7 +11,7 @@ namespace tolvek {
 // The one untyped value that travels with a bus event: absent, an engine object (a monster, the player, a portal)
 // or a boxed value (a float, a bool, a record). The listener knows from the event id which one to read.
 //
-// Objects are held by pointer to their engine::Object base, so a listener may ask for the pointer type it knows
+// Objects are held by handle to their engine::Object base, so a listener may ask for the pointer type it knows
 // (GameMonsterCtl*, GameActor*, ...) and gets null for anything else. Boxed values are read by their exact type.
 class EventParams {
  public:
@@ -28,19 +28,19 @@ class EventParams {
         "Object<T>() would read null");
     if constexpr (std::is_pointer_v<D> && std::is_base_of_v<engine::Object, std::remove_pointer_t<D>> &&
                   !std::is_const_v<std::remove_pointer_t<D>>) {
-      _object = value;
+      _object = engine::Weak<engine::Object>(value);
     } else {
       _value = std::forward<T>(value);
     }
   }
 
-  bool HasValue() const { return _object != nullptr || _value.has_value(); }
+  bool HasValue() const { return _object.Id() || _value.has_value(); }
 
   // The object payload as T (T derives from engine::Object), or null when the payload is absent or another type.
   template <class T>
   T* Object() const {
     static_assert(std::is_base_of_v<engine::Object, T>, "EventParams::Object reads engine objects; use Get or Value");
-    return dynamic_cast<T*>(_object);
+    return dynamic_cast<T*>(_object.Get());
   }
 
   // The boxed value when it is exactly a T, else null.
@@ -57,7 +57,7 @@ class EventParams {
   }
 
  private:
-  engine::Object* _object = nullptr;
+  engine::Weak<engine::Object> _object;  // a listener that keeps the payload finds it empty once freed
   std::any _value;
 };
 

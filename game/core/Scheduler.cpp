@@ -1,19 +1,24 @@
 #include "game/core/Scheduler.h"
 
+#include <cassert>
 #include <limits>
 #include <vector>
 
 namespace tolvek {
 
-std::shared_ptr<Timer> Scheduler::AddTimeout(float timeout, std::function<void()> callback) {
-  return Add(std::make_shared<Timer>(timeout, 1, std::move(callback)));
+std::shared_ptr<Timer> Scheduler::AddTimeout(const engine::Object* owner, float timeout,
+                                             std::function<void()> callback) {
+  return Add(owner, std::make_shared<Timer>(timeout, 1, std::move(callback)));
 }
 
-std::shared_ptr<Timer> Scheduler::AddInterval(float interval, std::function<void()> callback) {
-  return Add(std::make_shared<Timer>(interval, Timer::REPEAT_FOREVER, std::move(callback)));
+std::shared_ptr<Timer> Scheduler::AddInterval(const engine::Object* owner, float interval,
+                                              std::function<void()> callback) {
+  return Add(owner, std::make_shared<Timer>(interval, Timer::REPEAT_FOREVER, std::move(callback)));
 }
 
-std::shared_ptr<Timer> Scheduler::Add(std::shared_ptr<Timer> timer) {
+std::shared_ptr<Timer> Scheduler::Add(const engine::Object* owner, std::shared_ptr<Timer> timer) {
+  assert(owner && "Scheduler: a timer needs an owner whose death cancels it (the component that set it)");
+  if (owner) timer->Owner = owner->Id();
   _timers.emplace(NextKey(), timer);
   return timer;
 }
@@ -36,6 +41,10 @@ void Scheduler::Update() {
     auto it = _timers.find(key);
     if (it == _timers.end()) continue;
     std::shared_ptr<Timer> timer = it->second;
+    if (!engine::Object::IsAlive(timer->Owner)) {
+      _timers.erase(it);
+      continue;
+    }
     if (timer->Tick()) {
       // Looked up again: the action may have changed the map.
       auto again = _timers.find(key);

@@ -16,17 +16,18 @@ namespace tolvek {
 // Timers are shared: the caller may keep one to Destroy() it, and may keep holding it after it has fired.
 class Scheduler : public SceneSingleton<Scheduler> {
  public:
-  // Fires once, on the first frame at whose end `timeout` seconds of game time have passed.
-  std::shared_ptr<Timer> AddTimeout(float timeout, std::function<void()> callback);
-  // Fires every `interval` seconds without end, at most once per frame.
-  std::shared_ptr<Timer> AddInterval(float interval, std::function<void()> callback);
+  // Fires once, on the first frame at whose end `timeout` seconds of game time have passed. The timer belongs to
+  // `owner` (a component or object): once the owner is freed it is dropped without firing.
+  std::shared_ptr<Timer> AddTimeout(const engine::Object* owner, float timeout, std::function<void()> callback);
+  // Fires every `interval` seconds without end, at most once per frame, for as long as `owner` lives.
+  std::shared_ptr<Timer> AddInterval(const engine::Object* owner, float interval, std::function<void()> callback);
 
   void Update() override;
 
   size_t TimerCount() const { return _timers.size(); }
 
  private:
-  std::shared_ptr<Timer> Add(std::shared_ptr<Timer> timer);
+  std::shared_ptr<Timer> Add(const engine::Object* owner, std::shared_ptr<Timer> timer);
   int32_t NextKey();
 
   // Keyed by identity number, unique among live timers; the map's key order is the order in which they tick.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/Object.h"
+
 namespace tolvek {
 
 // A countdown in game time (or real time) that calls its action when it runs out, once or repeatedly. Made by the
@@ -18,6 +20,8 @@ class Timer {
   int32_t Repeat = 1;
   bool IsUnscaledTime = false;
   std::function<void()> OnTime;
+  // Whose death cancels the timer.
+  engine::ObjectId Owner;
 
   float Interval() const { return _interval; }
   // Restarts the countdown with the new period.

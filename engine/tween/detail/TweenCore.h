@@ -39,7 +39,7 @@ class TweenCore {
   bool relative = false;
   bool paused = false;
   const void* targetKey = nullptr;
-  std::shared_ptr<bool> targetAlive;  // empty: nothing whose death ends the tween
+  ObjectId targetOwner;  // empty: nothing whose death ends the tween
   std::string id;
   std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
@@ -53,7 +53,7 @@ class TweenCore {
   int64_t cycle = 0;
 
   bool Finished() const { return done || killed; }
-  bool TargetAlive() const { return !targetAlive || *targetAlive; }
+  bool TargetAlive() const { return !targetOwner || Object::IsAlive(targetOwner); }
   // Whether this tween (or, for a sequence, one of its parts) animates `key`; a dead target matches nothing, so a
   // new object at a freed address is never mistaken for it.
   virtual bool Targets(const void* key) const { return key && targetKey == key && TargetAlive(); }
@@ -98,13 +98,13 @@ const void* TargetKey(const T* p) {
 }
 
 template <class T>
-std::shared_ptr<bool> AliveFlagOf(const T* p) {
+ObjectId OwnerIdOf(const T* p) {
   if constexpr (std::is_base_of_v<Object, T>) {
-    return p ? p->AliveFlag() : nullptr;
+    return p ? p->Id() : ObjectId{};
   } else if constexpr (std::is_same_v<T, Transform>) {
-    return p ? p->GetGameObject().AliveFlag() : nullptr;
+    return p ? p->GetGameObject().Id() : ObjectId{};
   } else {
-    return nullptr;
+    return {};
   }
 }
 

@@ -23,7 +23,7 @@ TEST_F(TweenTest, SequencePartsRunInTimelineOrder) {
       .AppendInterval(0.25f)
       .AppendCallback(note("c"))
       .Append(Tween::LocalMove(t, {1, 2, 0}, 0.5f).SetDelay(0.25f).OnStart(note("d start")).OnComplete(note("d done")))
-      .Insert(0.1f, Tween::Value<float>(
+      .Insert(0.1f, Tween::UnownedValue<float>(
                         0.f, 1.f, [](float) {}, 0.1f)
                         .OnComplete(note("e done")))
       .InsertCallback(0.f, note("at zero"))
@@ -107,7 +107,7 @@ TEST_F(TweenTest, SequenceDelayTimeModeAndEaseApplyToTheWhole) {
   float v = -1.f;
   int64_t done = -1;
   Sequence::Create()
-      .Append(Tween::Value<float>(
+      .Append(Tween::UnownedValue<float>(
                   0.f, 1.f, [&](float x) { v = x; }, 1.f)
                   .SetEase(Ease::Linear))
       .SetDelay(0.5f)
@@ -166,7 +166,7 @@ TEST_F(TweenTest, ASequenceIsBuiltOnce) {
   Frames(1);
   float late = 0.f;
   // Too late for the running sequence: the tween is refused and plays on its own.
-  first.Append(Tween::Value<float>(
+  first.Append(Tween::UnownedValue<float>(
       0.f, 1.f, [&](float v) { late = v; }, 0.1f));
   Frames(10);
   EXPECT_EQ(t.LocalScale(), Vec3::One()) << "a placed tween is driven by its sequence only";

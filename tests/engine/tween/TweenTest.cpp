@@ -66,7 +66,7 @@ TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds) {
 
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
   float v = -1.f;
-  Tween::Value<float>(
+  Tween::UnownedValue<float>(
       0.f, 1.f, [&](float x) { v = x; }, 1.f);
   Frames(30);
   EXPECT_NEAR(v, 0.75f, 1e-4f);
@@ -88,7 +88,7 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
     SCOPED_TRACE(testing::Message() << c.loops << (c.type == LoopType::Yoyo ? " yoyo" : " restart"));
     float v = -1.f;
     int steps = 0, completions = 0;
-    Tween tw = Tween::Value<float>(
+    Tween tw = Tween::UnownedValue<float>(
                    0.f, 1.f, [&](float x) { v = x; }, 0.5f)
                    .SetEase(Ease::Linear)
                    .SetLoops(c.loops, c.type)
@@ -159,18 +159,18 @@ TEST_F(TweenTest, ValueTweensOfEveryKind) {
   Color col;
   int64_t gold = 0;
   std::vector<int64_t> goldSteps;
-  Tween::Value<float>(
+  Tween::UnownedValue<float>(
       2.f, 4.f, [&](float x) { f = x; }, 1.f)
       .SetEase(Ease::Linear);
-  Tween::Value<Vec2>(
+  Tween::UnownedValue<Vec2>(
       {0, 0}, {2, -2}, [&](Vec2 x) { v2 = x; }, 1.f)
       .SetEase(Ease::Linear);
-  Tween::Value<Vec3>(
+  Tween::UnownedValue<Vec3>(
       {1, 1, 1}, {3, 3, 3}, [&](Vec3 x) { v3 = x; }, 1.f)
       .SetEase(Ease::Linear);
-  Tween::To<Color>([&] { return Color::White(); }, [&](Color c) { col = c; }, Color::Clear(), 1.f)
+  Tween::UnownedTo<Color>([&] { return Color::White(); }, [&](Color c) { col = c; }, Color::Clear(), 1.f)
       .SetEase(Ease::Linear);
-  Tween::Value<int64_t>(
+  Tween::UnownedValue<int64_t>(
       0, 1000, [&](int64_t g) { goldSteps.push_back(gold = g); }, 1.f)
       .SetEase(Ease::Linear);
   Frames(30);
@@ -322,7 +322,7 @@ TEST_F(TweenTest, HandleKillCompleteAndIdsActOnOneTween) {
   int completions = 0;
   Tween first = Tween::LocalMove(t, {1, 0, 0}, 1.f).SetId("slide").OnComplete([&] { ++completions; });
   Tween second = Tween::Scale(t, 2.f, 1.f).OnComplete([&] { ++completions; });
-  Tween third = Tween::Value<float>(
+  Tween third = Tween::UnownedValue<float>(
                     0.f, 1.f, [](float) {}, 1.f)
                     .SetId("slide");
   Frames(10);
@@ -345,7 +345,7 @@ TEST_F(TweenTest, HandleKillCompleteAndIdsActOnOneTween) {
 TEST_F(TweenTest, TargetOfAGenericTweenIsMatchedThroughAnyBasePointer) {
   GameObject* go = GameObject::Create("image");
   auto* image = go->AddComponent<RunInUpdate>();
-  Tween::To<float>([] { return 1.f; }, [](float) {}, 0.f, 1.f).SetTarget(image);
+  Tween::UnownedTo<float>([] { return 1.f; }, [](float) {}, 0.f, 1.f).SetTarget(image);
   EXPECT_TRUE(Tween::IsTweening(image));
   EXPECT_TRUE(Tween::IsTweening(static_cast<Component*>(image)));
   EXPECT_TRUE(Tween::IsTweening(static_cast<Object*>(image)));
@@ -365,7 +365,7 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
                    .OnUpdate([&] { log.push_back("update"); })
                    .OnComplete([&] { log.push_back("complete"); })
                    .OnKill([&] { log.push_back("kill"); });
-  Tween::To<float>([fill] { return *fill; }, [fill](float v) { *fill = v; }, 0.f, 1.f).SetTarget(image).OnComplete([&] {
+  Tween::UnownedTo<float>([fill] { return *fill; }, [fill](float v) { *fill = v; }, 0.f, 1.f).SetTarget(image).OnComplete([&] {
     log.push_back("fill complete");
   });
   Frames(10);
@@ -385,9 +385,9 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
 TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensOnly) {
   float scaled = 0, real = 0;
   int realDone = 0;
-  Tween::Value<float>(
+  Tween::UnownedValue<float>(
       0.f, 1.f, [&](float v) { scaled = v; }, 0.5f);
-  Tween::Value<float>(
+  Tween::UnownedValue<float>(
       0.f, 1.f, [&](float v) { real = v; }, 0.5f)
       .SetUpdate(true)
       .OnComplete([&] { ++realDone; });
@@ -406,7 +406,7 @@ TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensOnly) {
 
 TEST_F(TweenTest, PauseHoldsTheTweenWhereItIs) {
   float v = 0;
-  Tween tw = Tween::Value<float>(
+  Tween tw = Tween::UnownedValue<float>(
                  0.f, 1.f, [&](float x) { v = x; }, 1.f)
                  .SetEase(Ease::Linear);
   Frames(30);
@@ -424,7 +424,7 @@ TEST_F(TweenTest, PauseHoldsTheTweenWhereItIs) {
 TEST_F(TweenTest, DelayedCallRunsOnce) {
   int64_t ranAt = -1;
   int runs = 0;
-  Tween::DelayedCall(0.7f, [&] {
+  Tween::UnownedDelayedCall(0.7f, [&] {
     ++runs;
     ranAt = FrameNow();
   });
@@ -438,19 +438,19 @@ TEST_F(TweenTest, CallbacksMayKillCreateAndClearSafely) {
   Tween victim, self, spawned;
   int64_t spawnedAt = -1;
   float spawnedValue = -1.f;
-  self = Tween::Value<float>(
+  self = Tween::UnownedValue<float>(
              0.f, 1.f, [](float) {}, 1.f)
              .OnUpdate([&] {
                log.push_back("self");
                victim.Kill();
                self.Kill(true);  // completes itself from inside its own update
                spawnedAt = FrameNow();
-               spawned = Tween::Value<float>(
+               spawned = Tween::UnownedValue<float>(
                              0.f, 1.f, [&](float x) { spawnedValue = x; }, 1.f)
                              .SetEase(Ease::Linear);
              });
   self.OnComplete([&] { log.push_back("self complete"); });
-  victim = Tween::Value<float>(
+  victim = Tween::UnownedValue<float>(
       0.f, 1.f, [&](float) { log.push_back("victim"); }, 1.f);
   Frames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"self", "self complete"}));
@@ -462,10 +462,10 @@ TEST_F(TweenTest, CallbacksMayKillCreateAndClearSafely) {
 
   // Clearing the manager from a callback ends everything, including the tweens later in the walk.
   int later = 0;
-  Tween::Value<float>(
+  Tween::UnownedValue<float>(
       0.f, 1.f, [](float) {}, 1.f)
       .OnUpdate([&] { engine.Tweens().Clear(); });
-  Tween::Value<float>(
+  Tween::UnownedValue<float>(
       0.f, 1.f, [&](float) { ++later; }, 1.f);
   Frames(3);
   EXPECT_EQ(later, 0);

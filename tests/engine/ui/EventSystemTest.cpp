@@ -125,7 +125,7 @@ TEST_F(EventRouting, CanvasGroupsLetPressesThroughOrStopButtons) {
   Image* btnImage = UiWorld::MakeImage("Button", inner.GetTransform(), {0, 0}, {200, 100});
   auto* button = btnImage->GetGameObject().AddComponent<Button>();
   int clicks = 0;
-  button->OnClick.AddListener([&] { ++clicks; });
+  button->OnClick.AddListener(button, [&] { ++clicks; });
 
   auto tap = [&] {
     w.events.PointerDown(3, At({0, 0}));

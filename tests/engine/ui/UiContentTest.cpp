@@ -143,9 +143,9 @@ TEST_F(UiContent, AScreenTemplateBuildsItsWidgetsFromTheirFields) {
   // Actions added in code can be replaced; the content's binding stays.
   auto* button = close->GetComponent<Button>();
   int codeClicks = 0;
-  button->OnClick.AddListener([&] { codeClicks += 10; });
+  button->OnClick.AddListener(button, [&] { codeClicks += 10; });
   button->OnClick.RemoveAllListeners();
-  button->OnClick.AddListener([&] { ++codeClicks; });
+  button->OnClick.AddListener(button, [&] { ++codeClicks; });
   w.events.PointerDown(1, {1080 - 100, 1920 - 50});
   w.events.PointerUp(1, {1080 - 100, 1920 - 50});
   w.engine.Frame();

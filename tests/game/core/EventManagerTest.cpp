@@ -188,7 +188,7 @@ class Listener : public engine::Component {
   }
 };
 
-TEST_F(EventBusTest, DestroyedObjectKeepsItsPlaceButIsNotCalled) {
+TEST_F(EventBusTest, DestroyedObjectIsNeverCalledAndItsRegistrationIsPruned) {
   engine::Engine engine;
   auto* first = engine::GameObject::Create("first")->AddComponent<Listener>();
   first->calls = &calls;
@@ -198,7 +198,7 @@ TEST_F(EventBusTest, DestroyedObjectKeepsItsPlaceButIsNotCalled) {
   engine.Frame();
   EventManager::Notify(GameEvent::GameplayGoldChanged);
   EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
-  EXPECT_EQ(EventManager::ListenerCount(GameEvent::GameplayGoldChanged), 2u);
+  EXPECT_EQ(EventManager::ListenerCount(GameEvent::GameplayGoldChanged), 1u);
 }
 
 // Always built in the same storage, as an allocator may hand a freed component's memory to the next one.

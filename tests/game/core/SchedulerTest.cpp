@@ -45,7 +45,7 @@ TEST_F(SchedulerTest, TimeoutFiresOnceOnTheFirstFrameItHasRunOutUnderEveryTimeSc
   for (const Case& tc : cases) {
     engine::Time::SetTimeScale(tc.timeScale);
     int fired = 0;
-    auto timer = scheduler->AddTimeout(0.7f, [&] { ++fired; });
+    auto timer = scheduler->AddTimeout(scheduler, 0.7f, [&] { ++fired; });
     timer->IsUnscaledTime = tc.unscaled;
     const int frame = FramesUntil([&] { return fired > 0; }, 60);
     EXPECT_EQ(frame, tc.expectedFrame) << "scale " << tc.timeScale << (tc.unscaled ? " unscaled" : "");
@@ -64,7 +64,7 @@ TEST_F(SchedulerTest, TimeoutFiresOnceOnTheFirstFrameItHasRunOutUnderEveryTimeSc
 
 TEST_F(SchedulerTest, TimeoutResumesCountingWhenTheTimeScaleComesBack) {
   int fired = 0;
-  scheduler->AddTimeout(0.7f, [&] { ++fired; });
+  scheduler->AddTimeout(scheduler, 0.7f, [&] { ++fired; });
   engine.Frame();  // 0.25 counted
   engine::Time::SetTimeScale(0.f);
   for (int i = 0; i < 50; ++i) engine.Frame();
@@ -76,7 +76,7 @@ TEST_F(SchedulerTest, TimeoutResumesCountingWhenTheTimeScaleComesBack) {
 TEST_F(SchedulerTest, ZeroOrNegativeTimeoutFiresInTheNextStep) {
   for (float timeout : {0.f, -1.f}) {
     int fired = 0;
-    scheduler->AddTimeout(timeout, [&] { ++fired; });
+    scheduler->AddTimeout(scheduler, timeout, [&] { ++fired; });
     EXPECT_EQ(fired, 0);
     engine.Frame();
     EXPECT_EQ(fired, 1) << timeout;
@@ -86,8 +86,8 @@ TEST_F(SchedulerTest, ZeroOrNegativeTimeoutFiresInTheNextStep) {
 
 TEST_F(SchedulerTest, DestroyedTimerNeverFiresAndIsDroppedAtTheNextStep) {
   int fired = 0;
-  auto timer = scheduler->AddTimeout(0.25f, [&] { ++fired; });
-  auto other = scheduler->AddTimeout(10.f, [] {});
+  auto timer = scheduler->AddTimeout(scheduler, 0.25f, [&] { ++fired; });
+  auto other = scheduler->AddTimeout(scheduler, 10.f, [] {});
   timer->Destroy();
   engine.Frame();
   EXPECT_EQ(fired, 0);
@@ -107,7 +107,7 @@ TEST_F(SchedulerTest, EndlessTimerFiresAtMostOncePerFrameAndCarriesTheOvershoot)
   const Case cases[] = {{0.1f, 12, 12}, {0.5f, 12, 6}, {0.375f, 12, 8}};
   for (const Case& tc : cases) {
     int fired = 0;
-    auto timer = scheduler->AddInterval(tc.interval, [&] { ++fired; });
+    auto timer = scheduler->AddInterval(scheduler, tc.interval, [&] { ++fired; });
     for (int i = 0; i < tc.frames; ++i) engine.Frame();
     EXPECT_EQ(fired, tc.expectedFirings) << tc.interval;
     EXPECT_EQ(scheduler->TimerCount(), 1u) << "an endless timer stays";
@@ -119,11 +119,11 @@ TEST_F(SchedulerTest, EndlessTimerFiresAtMostOncePerFrameAndCarriesTheOvershoot)
 
 TEST_F(SchedulerTest, TimerAddedByAnActionStartsCountingNextFrame) {
   std::vector<int64_t> firedOnFrame;
-  scheduler->AddTimeout(0.25f, [&] {
+  scheduler->AddTimeout(scheduler, 0.25f, [&] {
     firedOnFrame.push_back(engine::Time::FrameCount());
     // Both would already be due if ticked in this same step.
-    scheduler->AddTimeout(0.f, [&] { firedOnFrame.push_back(engine::Time::FrameCount()); });
-    scheduler->AddTimeout(0.25f, [&] { firedOnFrame.push_back(engine::Time::FrameCount()); });
+    scheduler->AddTimeout(scheduler, 0.f, [&] { firedOnFrame.push_back(engine::Time::FrameCount()); });
+    scheduler->AddTimeout(scheduler, 0.25f, [&] { firedOnFrame.push_back(engine::Time::FrameCount()); });
   });
   for (int i = 0; i < 4; ++i) engine.Frame();
   EXPECT_EQ(firedOnFrame, (std::vector<int64_t>{1, 2, 2}));
@@ -132,8 +132,8 @@ TEST_F(SchedulerTest, TimerAddedByAnActionStartsCountingNextFrame) {
 TEST_F(SchedulerTest, ActionMayCancelATimerLaterInTheSameStep) {
   int firedB = 0;
   std::shared_ptr<Timer> b;
-  scheduler->AddTimeout(0.f, [&] { b->Destroy(); });
-  b = scheduler->AddTimeout(0.f, [&] { ++firedB; });
+  scheduler->AddTimeout(scheduler, 0.f, [&] { b->Destroy(); });
+  b = scheduler->AddTimeout(scheduler, 0.f, [&] { ++firedB; });
   engine.Frame();
   EXPECT_EQ(firedB, 0);
   EXPECT_EQ(scheduler->TimerCount(), 0u);

@@ -36,14 +36,40 @@ class Keeper : public SceneSingleton<Keeper<N>> {
   void Update() override { ++updates; }
 };
 
-TEST(SceneSingletonTest, BareInstanceBeforeAnyComponentGetsNoEngineCalls) {
+TEST(SceneSingletonTest, StandInBeforeAnyComponentHasAnObjectButGetsNoEngineCalls) {
   engine::Engine engine;
-  Keeper<1>& bare = Keeper<1>::Instance();
+  Keeper<1>& standIn = Keeper<1>::Instance();
   EXPECT_FALSE(Keeper<1>::HasSceneInstance());
-  EXPECT_EQ(&Keeper<1>::Instance(), &bare);
+  EXPECT_EQ(&Keeper<1>::Instance(), &standIn);
+  // Touching its object is what crashed when the early instance belonged to no object.
+  EXPECT_FALSE(standIn.GetGameObject().ActiveInHierarchy());
+  EXPECT_EQ(standIn.GetTransform().Parent(), nullptr);
   for (int i = 0; i < 3; ++i) engine.Frame();
-  EXPECT_EQ(bare.updates, 0);
-  EXPECT_EQ(engine.FindObjectOfType<Keeper<1>>(true), nullptr);
+  EXPECT_EQ(standIn.updates, 0);
+}
+
+TEST(SceneSingletonTest, EarlyAccessFindsTheSceneComponentThatHasNotWokenYet) {
+  engine::Engine engine;
+  engine.BeginBuild();  // as while a scene is being built: nothing has woken
+  engine::GameObject* go = engine::GameObject::Create("Scheduler");
+  auto* built = go->AddComponent<Keeper<6>>();
+  EXPECT_EQ(&Keeper<6>::Instance(), built);
+  EXPECT_EQ(&Keeper<6>::Instance().GetGameObject(), go);
+  engine.EndBuild(go);
+  EXPECT_TRUE(Keeper<6>::HasSceneInstance());
+}
+
+TEST(SceneSingletonTest, RegistrationOfAFreedComponentIsNeverHandedOut) {
+  Keeper<7>* old = nullptr;
+  {
+    engine::Engine engine;
+    old = engine::GameObject::Create("old")->AddComponent<Keeper<7>>();
+    ASSERT_EQ(&Keeper<7>::Instance(), old);
+  }
+  engine::Engine engine;
+  EXPECT_FALSE(Keeper<7>::HasSceneInstance());
+  Keeper<7>& next = Keeper<7>::Instance();
+  EXPECT_TRUE(next.GetGameObject().GetScene() != nullptr);
 }
 
 TEST(SceneSingletonTest, SceneComponentTakesOverFromTheBareInstance) {

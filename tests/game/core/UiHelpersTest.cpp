@@ -60,7 +60,7 @@ TEST_F(GreyOutTest, ButtonGreysItsImageAndRefusesClicksUntilRestored) {
     auto* button = go->AddComponent<engine::ui::Button>();
     button->TargetGraphic = shown;
     int clicks = 0;
-    button->OnClick.AddListener([&] { ++clicks; });
+    button->OnClick.AddListener(button, [&] { ++clicks; });
     engine::ui::PointerEventData click;
 
     UIButtonEx::SetGrayMaterial(*button);
