@@ -25,11 +25,14 @@ class FieldContext {
   GameObject* Resolve(const std::string& path) const { return _resolver(path); }
   // Runs `resolve` once the tree is built; it returns an error text, empty when fine. The place is captured now.
   void Defer(std::function<std::string()> resolve, std::string place) {
-    _deferred.push_back({std::move(resolve), std::move(place)});
+    _deferred.push_back({std::move(resolve), std::move(place), nullptr, {}});
   }
   struct Deferred {
     std::function<std::string()> resolve;
     std::string place;
+    // The component and field the resolve writes into, so an override of that field replaces it.
+    const void* component = nullptr;
+    std::string field;
   };
   std::vector<Deferred>& DeferredResolves() { return _deferred; }
 

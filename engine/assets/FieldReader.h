@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -132,6 +134,7 @@ struct FieldReader<Color> {
 template <class X>
 struct FieldReader<std::vector<X>> {
   static std::string Read(const nlohmann::json& j, std::vector<X>& out, FieldContext& ctx) {
+    static_assert(!std::is_pointer_v<X>, "content references are read into Weak<T> handles, not raw pointers");
     if (!j.is_array()) return "expected an array, found " + detail::KindName(j);
     out.clear();
     out.resize(j.size());
@@ -143,74 +146,9 @@ struct FieldReader<std::vector<X>> {
   }
 };
 
-// References to objects and components of the same file; resolved after the tree is built. The vector of
-// references stays alive in the component (it was resized before deferring), so the captured slot is stable.
-template <>
-struct FieldReader<GameObject*> {
-  static std::string Read(const nlohmann::json& j, GameObject*& out, FieldContext& ctx) {
-    if (j.is_null()) {
-      out = nullptr;
-      return {};
-    }
-    std::string path;
-    std::string err = detail::ReadRefPath(j, path);
-    if (!err.empty()) return err;
-    GameObject** slot = &out;
-    ctx.Defer(
-        [slot, path, &ctx]() -> std::string {
-          *slot = ctx.Resolve(path);
-          return *slot ? std::string{} : "no object at \"" + path + "\"";
-        },
-        {});
-    return {};
-  }
-};
-
-template <>
-struct FieldReader<Transform*> {
-  static std::string Read(const nlohmann::json& j, Transform*& out, FieldContext& ctx) {
-    if (j.is_null()) {
-      out = nullptr;
-      return {};
-    }
-    std::string path;
-    std::string err = detail::ReadRefPath(j, path);
-    if (!err.empty()) return err;
-    Transform** slot = &out;
-    ctx.Defer(
-        [slot, path, &ctx]() -> std::string {
-          GameObject* go = ctx.Resolve(path);
-          *slot = go ? &go->GetTransform() : nullptr;
-          return go ? std::string{} : "no object at \"" + path + "\"";
-        },
-        {});
-    return {};
-  }
-};
-
-template <class C>
-struct FieldReader<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
-  static std::string Read(const nlohmann::json& j, C*& out, FieldContext& ctx) {
-    if (j.is_null()) {
-      out = nullptr;
-      return {};
-    }
-    std::string path;
-    std::string err = detail::ReadRefPath(j, path);
-    if (!err.empty()) return err;
-    C** slot = &out;
-    ctx.Defer(
-        [slot, path, &ctx]() -> std::string {
-          GameObject* go = ctx.Resolve(path);
-          if (!go) return "no object at \"" + path + "\"";
-          *slot = go->GetComponent<C>();
-          return *slot ? std::string{} : "the object at \"" + path + "\" has no component of the field's type";
-        },
-        {});
-    return {};
-  }
-};
-
+// References to objects, transforms and components of the same file, resolved after the tree is built. They are
+// handles: a field that outlives the build never dangles. The slot captured here stays put because containers of
+// references are sized before their elements are read.
 template <class T>
 struct FieldReader<Weak<T>> {
   static std::string Read(const nlohmann::json& j, Weak<T>& out, FieldContext& ctx) {
@@ -228,6 +166,8 @@ struct FieldReader<Weak<T>> {
           if (!go) return "no object at \"" + path + "\"";
           if constexpr (std::is_same_v<T, GameObject>) {
             *slot = Weak<T>(go);
+          } else if constexpr (std::is_same_v<T, Transform>) {
+            *slot = Weak<Transform>(&go->GetTransform());
           } else {
             T* c = go->GetComponent<T>();
             if (!c) return "the object at \"" + path + "\" has no component of the field's type";
@@ -236,6 +176,60 @@ struct FieldReader<Weak<T>> {
           return {};
         },
         {});
+    return {};
+  }
+};
+
+// A record inside a field (a patrol step, a reward row): a plain struct that lists its fields once,
+//
+//   struct PatrolStep {
+//     Weak<Transform> Target;
+//     float Wait = 0.f;
+//     static void Fields(RecordFields<PatrolStep>& f) { f.Field("target", &PatrolStep::Target).Field("wait", ...); }
+//   };
+//
+// and is then read as a JSON object, alone or in arrays; references inside resolve like any other field. An unknown
+// key is an error naming it, so a typo in content never passes silently.
+template <class R>
+class RecordFields {
+ public:
+  using Read = std::function<std::string(R&, const nlohmann::json&, FieldContext&)>;
+  template <class M>
+  RecordFields& Field(std::string name, M R::*member) {
+    _fields.push_back({std::move(name), [member](R& r, const nlohmann::json& j, FieldContext& ctx) {
+                         return FieldReader<M>::Read(j, r.*member, ctx);
+                       }});
+    return *this;
+  }
+  const Read* Find(const std::string& name) const {
+    for (auto& f : _fields) {
+      if (f.first == name) return &f.second;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::pair<std::string, Read>> _fields;
+};
+
+template <class R>
+concept ContentRecord = requires(RecordFields<R>& f) { R::Fields(f); };
+
+template <ContentRecord R>
+struct FieldReader<R> {
+  static std::string Read(const nlohmann::json& j, R& out, FieldContext& ctx) {
+    if (!j.is_object()) return "expected a record (a JSON object), found " + detail::KindName(j);
+    static const RecordFields<R> fields = [] {
+      RecordFields<R> f;
+      R::Fields(f);
+      return f;
+    }();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const auto* read = fields.Find(it.key());
+      if (!read) return "unknown key \"" + it.key() + "\"";
+      std::string err = (*read)(out, it.value(), ctx);
+      if (!err.empty()) return "\"" + it.key() + "\": " + err;
+    }
     return {};
   }
 };

@@ -202,10 +202,25 @@ class Build {
       const auto* binding = info->FindField(it.key());
       std::string place = "object \"" + here + "\": component " + type + ": field \"" + it.key() + "\"";
       if (!binding) throw BuildError{ctx.File() + ": " + place + ": no such field"};
+      // An instance overriding a template's field replaces the template's pending references into it: they would
+      // write into storage the new value has replaced, after the override.
+      DropDeferred(target, it.key());
       size_t before = ctx.DeferredResolves().size();
       std::string err = binding->read(*target, it.value(), ctx);
       if (!err.empty()) throw BuildError{ctx.File() + ": " + place + ": " + err};
-      for (size_t i = before; i < ctx.DeferredResolves().size(); ++i) ctx.DeferredResolves()[i].place = place;
+      for (size_t i = before; i < ctx.DeferredResolves().size(); ++i) {
+        auto& d = ctx.DeferredResolves()[i];
+        d.place = place;
+        d.component = target;
+        d.field = it.key();
+      }
+    }
+  }
+
+  void DropDeferred(const Component* component, const std::string& field) {
+    for (auto& ctx : _contexts) {
+      std::erase_if(ctx->DeferredResolves(),
+                    [&](const FieldContext::Deferred& d) { return d.component == component && d.field == field; });
     }
   }
 

@@ -10,7 +10,6 @@
 namespace tolvek {
 
 void GameIrisCover::Awake() {
-  if (_mask) _maskObject = engine::Weak<engine::GameObject>(&_mask->GetGameObject());
   static constexpr const char* kNames[] = {"CoverLeft", "CoverRight", "CoverBottom", "CoverTop"};
   for (size_t i = 0; i < _covers.size(); ++i) {
     engine::GameObject* go = engine::GameObject::Create(kNames[i]);
@@ -21,15 +20,18 @@ void GameIrisCover::Awake() {
     auto* image = go->AddComponent<engine::ui::Image>();
     image->SetColor(_color);
     image->RaycastTarget = false;
-    _covers[i] = &rect;
+    _covers[i] = engine::Weak<engine::ui::RectTransform>(&rect);
   }
   LateUpdate();
 }
 
 void GameIrisCover::LateUpdate() {
-  engine::GameObject* maskObject = _maskObject.Get();
+  engine::GameObject* maskObject = _mask ? &_mask->GetGameObject() : nullptr;
   auto* overlay = GetGameObject().GetComponent<engine::ui::RectTransform>();
-  if (!maskObject || !overlay || !_covers[0]) return;
+  for (auto& cover : _covers) {
+    if (!cover) return;
+  }
+  if (!maskObject || !overlay) return;
   // Switched off by its own scale: nothing shows, and a squashed rectangle has no local space to work in.
   if (GetTransform().LocalScale().x == 0.f) return;
   auto* mask = maskObject->GetComponent<engine::ui::RectTransform>();
@@ -48,7 +50,7 @@ void GameIrisCover::LateUpdate() {
   holeLo = {std::clamp(holeLo.x, lo.x, hi.x), std::clamp(holeLo.y, lo.y, hi.y)};
   holeHi = {std::clamp(holeHi.x, holeLo.x, hi.x), std::clamp(holeHi.y, holeLo.y, hi.y)};
 
-  auto place = [](engine::ui::RectTransform* r, engine::Vec2 min, engine::Vec2 max) {
+  auto place = [](const engine::Weak<engine::ui::RectTransform>& r, engine::Vec2 min, engine::Vec2 max) {
     r->SetAnchoredPosition(min);
     r->SetSizeDelta({std::max(0.f, max.x - min.x), std::max(0.f, max.y - min.y)});
   };

@@ -26,10 +26,9 @@ class GameIrisCover : public engine::Component {
  private:
   friend void RegisterLevelComponents();
 
-  engine::Transform* _mask = nullptr;
+  engine::Weak<engine::Transform> _mask;
   engine::Color _color{0.f, 0.f, 0.f, 1.f};
-  engine::Weak<engine::GameObject> _maskObject;
-  std::array<engine::ui::RectTransform*, 4> _covers{};  // left, right, bottom, top: children of this object
+  std::array<engine::Weak<engine::ui::RectTransform>, 4> _covers;  // left, right, bottom, top: our children
 };
 
 }  // namespace tolvek

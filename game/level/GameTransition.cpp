@@ -13,11 +13,10 @@ constexpr engine::Vec3 kOff{0.f, 0.f, 0.f};
 }  // namespace
 
 void GameTransition::Awake() {
-  if (_mask) _maskObject = engine::Weak<engine::GameObject>(&_mask->GetGameObject());
 }
 
 engine::Transform* GameTransition::Mask() const {
-  engine::GameObject* mask = _maskObject.Get();
+  engine::GameObject* mask = _mask ? &_mask->GetGameObject() : nullptr;
   return mask ? &mask->GetTransform() : nullptr;
 }
 

@@ -37,9 +37,8 @@ class GameTransition : public engine::Component {
  private:
   friend void RegisterLevelComponents();
 
-  engine::Transform* _mask = nullptr;  // the opening: scale 0 covers the screen, _maxScale shows all of it
+  engine::Weak<engine::Transform> _mask;  // the opening: scale 0 covers the screen, _maxScale shows all of it
   float _maxScale = 25.f;
-  engine::Weak<engine::GameObject> _maskObject;  // guards _mask against the object going away
 };
 
 }  // namespace tolvek

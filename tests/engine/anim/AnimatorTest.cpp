@@ -300,3 +300,18 @@ TEST_F(AnimatorTest, BadNamesAreLoggedOnceAndChangeNothing) {
   EXPECT_NE(errors[3].find("no state \"Nowhere\""), std::string::npos);
   EXPECT_NE(errors[4].find("no receiver for the animation event \"Nobody\""), std::string::npos);
 }
+
+TEST_F(AnimatorTest, APartDestroyedWhileAnimatedIsLeftAloneAndTheRestPlaysOn) {
+  GameObject* arm = GameObject::Create("Arm", &model->GetTransform());
+  GameObject* leg = GameObject::Create("Leg", &model->GetTransform());
+  animator->SetController(Controller(json::parse(R"({
+    "clips": {"walk": {"length": 1, "loop": true, "curves": [
+      {"path": "Arm", "property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 1, 0]]]},
+      {"path": "Leg", "property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 0, 1]]]}]}},
+    "states": [{"name": "Walk", "clip": "walk"}]})")));
+  engine.Frame();
+  Destroy(arm);  // the animator keeps posing its parts after this one is freed
+  for (int i = 0; i < 4; ++i) engine.Frame();
+  EXPECT_EQ(GameObject::Find("Model/Arm"), nullptr);
+  EXPECT_GT(leg->GetTransform().LocalPosition().z, 0.2f);
+}

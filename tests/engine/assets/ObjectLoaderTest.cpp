@@ -22,19 +22,30 @@ struct Mover : Component {
   Vec3 Offset;
   Color Tint;
   std::vector<Vec3> Points;
-  GameObject* Target = nullptr;
-  Transform* Anchor = nullptr;
+  Weak<GameObject> Target;
+  Weak<Transform> Anchor;
   Weak<GameObject> Other;
   float speedSeenInAwake = -1.f;
   GameObject* targetSeenInAwake = nullptr;
   void Awake() override {
     speedSeenInAwake = Speed;
-    targetSeenInAwake = Target;
+    targetSeenInAwake = Target.Get();
   }
 };
 
 struct Marker : Component {
-  Mover* Link = nullptr;
+  Weak<Mover> Link;
+};
+
+struct PatrolStep {
+  Weak<Transform> Target;
+  float Wait = 0.f;
+  static void Fields(RecordFields<PatrolStep>& f) { f.Field("target", &PatrolStep::Target).Field("wait", &PatrolStep::Wait); }
+};
+
+struct Patrol : Component {
+  std::vector<Weak<GameObject>> Refs;
+  std::vector<PatrolStep> Steps;
 };
 
 void RegisterTestComponents() {
@@ -51,6 +62,7 @@ void RegisterTestComponents() {
       .Field("Anchor", &Mover::Anchor)
       .Field("Other", &Mover::Other);
   r.Register<Marker>("Marker").Field("Link", &Marker::Link);
+  r.Register<Patrol>("Patrol").Field("Refs", &Patrol::Refs).Field("Steps", &Patrol::Steps);
 }
 
 // A content folder written for one test.
@@ -268,4 +280,51 @@ TEST_F(ObjectLoaderTest, CopiesOfLoadedObjectsPointInsideThemselvesAndTakeTheOri
   GameObject* made = GameObject::Create("made in code");
   EXPECT_EQ(store.Instantiate(*made), nullptr);
   Log::SetQuiet(false);
+}
+
+TEST_F(ObjectLoaderTest, AnInstanceOverridingATemplatesReferencesKeepsItsOwnAndRecordsResolveInside) {
+  content.Write("manifest.json", R"([
+    {"key": "guards", "kind": "scene", "path": "guards.json"},
+    {"key": "broken", "kind": "scene", "path": "broken.json"},
+    {"key": "p_guard", "kind": "template", "path": "guard.json"}
+  ])");
+  // The template points at its own child; the instance replaces the list with a longer one into the scene.
+  content.Write("guard.json", R"({"root": {"name": "Guard", "components": [
+      {"type": "Patrol", "fields": {"Refs": [{"ref": "Eye"}],
+        "Steps": [{"target": {"ref": "Eye"}, "wait": 1}]}}],
+    "children": [{"name": "Eye"}]}})");
+  content.Write("guards.json", R"({"objects": [
+    {"name": "Post", "children": [{"name": "A"}, {"name": "B"}]},
+    {"name": "Guard1", "template": "p_guard", "components": [{"type": "Patrol", "fields": {
+      "Refs": [{"ref": "Post"}, {"ref": "Post/A"}, {"ref": "Post/B"}],
+      "Steps": [{"target": {"ref": "Post/B"}, "wait": 2.5}, {"target": {"ref": "Post/A"}}]}}]},
+    {"name": "Guard2", "template": "p_guard"}
+  ]})");
+  Engine engine(EngineConfig{1, content.Path(), "data", 1.f / 60});
+  auto op = engine.Scenes().LoadSceneAsync("guards", LoadSceneMode::Single);
+  engine.Frame();
+  ASSERT_FALSE(op->Failed()) << op->Error();
+  auto* p1 = GameObject::Find("Guard1")->GetComponent<Patrol>();
+  ASSERT_EQ(p1->Refs.size(), 3u);
+  EXPECT_EQ(p1->Refs[0].Get(), GameObject::Find("Post"));
+  EXPECT_EQ(p1->Refs[1].Get(), GameObject::Find("Post/A"));
+  EXPECT_EQ(p1->Refs[2].Get(), GameObject::Find("Post/B"));
+  ASSERT_EQ(p1->Steps.size(), 2u);
+  EXPECT_EQ(p1->Steps[0].Target.Get(), &GameObject::Find("Post/B")->GetTransform());
+  EXPECT_FLOAT_EQ(p1->Steps[0].Wait, 2.5f);
+  EXPECT_EQ(p1->Steps[1].Target.Get(), &GameObject::Find("Post/A")->GetTransform());
+  // The instance without overrides keeps the template's own references.
+  auto* p2 = GameObject::Find("Guard2")->GetComponent<Patrol>();
+  ASSERT_EQ(p2->Refs.size(), 1u);
+  EXPECT_EQ(p2->Refs[0].Get(), GameObject::Find("Guard2/Eye"));
+  EXPECT_EQ(p2->Steps[0].Target.Get(), &GameObject::Find("Guard2/Eye")->GetTransform());
+
+  // A record with a key it does not know names the key.
+  content.Write("broken.json", R"({"objects": [{"name": "G", "components": [{"type": "Patrol", "fields": {
+      "Steps": [{"target": null, "wiat": 1}]}}]}]})");
+  auto bad = engine.Scenes().LoadSceneAsync("broken", LoadSceneMode::Single);
+  engine.Frame();
+  ASSERT_TRUE(bad->Failed());
+  EXPECT_NE(bad->Error().find("broken.json"), std::string::npos) << bad->Error();
+  EXPECT_NE(bad->Error().find("field \"Steps\": [0]: unknown key \"wiat\""), std::string::npos) << bad->Error();
 }
