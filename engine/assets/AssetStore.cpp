@@ -215,34 +215,32 @@ GameObject* AssetStore::Instantiate(const std::string& key, Transform* parent) {
     Log::Error("Instantiate: no template with key \"" + key + "\"");
     return nullptr;
   }
-  std::string error;
-  GameObject* go = ObjectLoader::BuildTemplate(a->SharedJson(), a->path, parent, *this, error);
-  if (!go) Log::Error("Instantiate \"" + key + "\": " + error);
-  return go;
+  Result<GameObject*> built = ObjectLoader::BuildTemplate(a->SharedJson(), a->path, parent, *this);
+  if (!built.Ok()) Log::Error("Instantiate \"" + key + "\": " + built.Message());
+  return built.value;
 }
 
 GameObject* AssetStore::Instantiate(const GameObject& original, Transform* parent) {
-  std::string error;
-  GameObject* go = ObjectLoader::CloneObject(original, parent, *this, error);
-  if (!go) Log::Error("Instantiate: " + error);
-  return go;
+  Result<GameObject*> copy = ObjectLoader::CloneObject(original, parent, *this);
+  if (!copy.Ok()) Log::Error("Instantiate: " + copy.Message());
+  return copy.value;
 }
 
-std::string AssetStore::BuildScene(const std::string& key, Scene&) {
-  std::string err = BuildSceneObjects(key);
-  if (!err.empty()) _sceneLoadErrors.push_back("scene \"" + key + "\": " + err);
-  return err;
+Status AssetStore::BuildScene(const std::string& key, Scene&) {
+  Status built = BuildSceneObjects(key);
+  if (built.Failed()) _sceneLoadErrors.push_back("scene \"" + key + "\": " + built.Message());
+  return built;
 }
 
-std::string AssetStore::BuildSceneObjects(const std::string& key) {
+Status AssetStore::BuildSceneObjects(const std::string& key) {
   Scan();
   auto it = _byKey.find(key);
-  if (it == _byKey.end()) return "no scene with key \"" + key + "\"";
+  if (it == _byKey.end()) return Status::Failure("no scene with key \"" + key + "\"");
   Asset& a = *it->second;
-  if (a.kind != "scene") return "asset \"" + key + "\" is a " + a.kind + ", not a scene";
+  if (a.kind != "scene") return Status::Failure("asset \"" + key + "\" is a " + a.kind + ", not a scene");
   // The scene load reports why the file did not load (unreadable, not JSON), not just that it is missing.
   std::string err = LoadNow(a);
-  if (!err.empty()) return err;
+  if (!err.empty()) return Status::Failure(err);
   return ObjectLoader::BuildScene(a.SharedJson(), a.path, *this);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetOperation.h"
+#include "engine/core/Status.h"
 
 namespace engine {
 
@@ -72,8 +73,8 @@ class AssetStore {
   };
   void Scan();
   std::string LoadNow(Asset& asset);
-  std::string BuildScene(const std::string& key, Scene& scene);
-  std::string BuildSceneObjects(const std::string& key);
+  Status BuildScene(const std::string& key, Scene& scene);
+  Status BuildSceneObjects(const std::string& key);
 
   Engine& _engine;
   std::string _contentDir;

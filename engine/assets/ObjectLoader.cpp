@@ -289,16 +289,16 @@ void CopyLiveState(const GameObject& from, GameObject& to) {
 
 }  // namespace
 
-std::string ObjectLoader::BuildScene(const json& doc, const std::string& file, AssetStore& store) {
+Status ObjectLoader::BuildScene(const json& doc, const std::string& file, AssetStore& store) {
   return BuildScene(std::make_shared<const json>(doc), file, store);
 }
 
-std::string ObjectLoader::BuildScene(const std::shared_ptr<const json>& shared, const std::string& file,
-                                     AssetStore& store) {
+Status ObjectLoader::BuildScene(const std::shared_ptr<const json>& shared, const std::string& file,
+                                AssetStore& store) {
   const json& doc = *shared;
   Engine& engine = Engine::Current();
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-    return file + ": a scene needs an \"objects\" array";
+    return Status::Failure(file + ": a scene needs an \"objects\" array");
   }
   Build build(store, engine);
   FieldContext& ctx = build.NewContext(
@@ -312,25 +312,24 @@ std::string ObjectLoader::BuildScene(const std::shared_ptr<const json>& shared, 
   } catch (const BuildError& e) {
     engine.EndBuild(nullptr);
     for (GameObject* root : build.Roots()) DestroyImmediate(root);
-    return e.message;
+    return Status::Failure(e.message);
   }
   engine.EndBuild(nullptr);
   for (GameObject* root : build.Roots()) engine.WakeTree(root);
-  return {};
+  return Status::Success();
 }
 
-GameObject* ObjectLoader::BuildTemplate(const json& doc, const std::string& file, Transform* parent, AssetStore& store,
-                                        std::string& error) {
-  return BuildTemplate(std::make_shared<const json>(doc), file, parent, store, error);
+Result<GameObject*> ObjectLoader::BuildTemplate(const json& doc, const std::string& file, Transform* parent,
+                                                AssetStore& store) {
+  return BuildTemplate(std::make_shared<const json>(doc), file, parent, store);
 }
 
-GameObject* ObjectLoader::BuildTemplate(const std::shared_ptr<const json>& shared, const std::string& file,
-                                        Transform* parent, AssetStore& store, std::string& error) {
+Result<GameObject*> ObjectLoader::BuildTemplate(const std::shared_ptr<const json>& shared, const std::string& file,
+                                                Transform* parent, AssetStore& store) {
   const json& doc = *shared;
   Engine& engine = Engine::Current();
   if (!doc.is_object() || !doc.contains("root")) {
-    error = file + ": a template needs a \"root\" object";
-    return nullptr;
+    return Result<GameObject*>::Failure(file + ": a template needs a \"root\" object");
   }
   Build build(store, engine);
   auto rootHolder = std::make_shared<GameObject*>(nullptr);
@@ -354,19 +353,17 @@ GameObject* ObjectLoader::BuildTemplate(const std::shared_ptr<const json>& share
   } catch (const BuildError& e) {
     engine.EndBuild(nullptr);
     DestroyImmediate(build.Top());
-    error = e.message;
-    return nullptr;
+    return Result<GameObject*>::Failure(e.message);
   }
   engine.EndBuild(root);
-  return root;
+  return Result<GameObject*>::Success(root);
 }
 
-GameObject* ObjectLoader::CloneObject(const GameObject& original, Transform* parent, AssetStore& store,
-                                      std::string& error) {
+Result<GameObject*> ObjectLoader::CloneObject(const GameObject& original, Transform* parent, AssetStore& store) {
   const std::shared_ptr<const ObjectSource>& src = original.Source();
   if (!src || !src->document || !src->entry) {
-    error = "\"" + original.Name() + "\" was made in code, not loaded from content; there is nothing to copy it from";
-    return nullptr;
+    return Result<GameObject*>::Failure("\"" + original.Name() +
+                                        "\" was made in code, not loaded from content; there is nothing to copy it from");
   }
   Engine& engine = Engine::Current();
   Build build(store, engine);
@@ -411,12 +408,11 @@ GameObject* ObjectLoader::CloneObject(const GameObject& original, Transform* par
   } catch (const BuildError& e) {
     engine.EndBuild(nullptr);
     DestroyImmediate(build.Top());
-    error = e.message;
-    return nullptr;
+    return Result<GameObject*>::Failure(e.message);
   }
   CopyLiveState(original, *copy);
   engine.EndBuild(copy);
-  return copy;
+  return Result<GameObject*>::Success(copy);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Status.h"
 
 namespace engine {
 
@@ -30,21 +31,21 @@ struct ObjectSource {
 // fails the whole build with a message naming the file, object path, component and field; nothing half-built stays.
 class ObjectLoader {
  public:
-  // Builds the roots of a scene document {"objects": [...]} into the active scene; returns an error text or empty.
-  static std::string BuildScene(const nlohmann::json& doc, const std::string& file, AssetStore& store);
-  static std::string BuildScene(const std::shared_ptr<const nlohmann::json>& doc, const std::string& file,
-                                AssetStore& store);
+  // Builds the roots of a scene document {"objects": [...]} into the active scene.
+  static Status BuildScene(const nlohmann::json& doc, const std::string& file, AssetStore& store);
+  static Status BuildScene(const std::shared_ptr<const nlohmann::json>& doc, const std::string& file,
+                           AssetStore& store);
   // Builds a template document {"root": {...}} under `parent` (null: a root of the active scene).
-  static GameObject* BuildTemplate(const nlohmann::json& doc, const std::string& file, Transform* parent,
-                                   AssetStore& store, std::string& error);
-  static GameObject* BuildTemplate(const std::shared_ptr<const nlohmann::json>& doc, const std::string& file,
-                                   Transform* parent, AssetStore& store, std::string& error);
+  static Result<GameObject*> BuildTemplate(const nlohmann::json& doc, const std::string& file, Transform* parent,
+                                           AssetStore& store);
+  static Result<GameObject*> BuildTemplate(const std::shared_ptr<const nlohmann::json>& doc, const std::string& file,
+                                           Transform* parent, AssetStore& store);
   // Copies a loaded object and its children under `parent` (null: a root of the active scene). The copy is built
   // from the content entries the original was built from, so component fields read as the file gives them; the
   // objects' names, tags, layers, active flags and local transforms are taken from the original as they are now.
   // A reference to an object inside the original's subtree points to its counterpart in the copy; one outside it
-  // keeps pointing to the same object. Null with `error` for an object made in code (nothing to build it from).
-  static GameObject* CloneObject(const GameObject& original, Transform* parent, AssetStore& store, std::string& error);
+  // keeps pointing to the same object. Fails for an object made in code (nothing to build it from).
+  static Result<GameObject*> CloneObject(const GameObject& original, Transform* parent, AssetStore& store);
 };
 
 }  // namespace engine

@@ -99,8 +99,9 @@ void SceneManager::RunLoad(Pending& p) {
   // Objects created while the scene builds belong to it.
   scene->_loaded = true;
   _active = scene;
-  std::string error = _source ? _source(p.key, *scene) : "no scene source is set";
-  if (!error.empty()) {
+  Status built = _source ? _source(p.key, *scene) : Status::Failure("no scene source is set");
+  if (built.Failed()) {
+    const std::string& error = built.Message();
     Log::Error("LoadScene \"" + p.key + "\": " + error);
     DestroyScene(scene);
     _active = previousActive && previousActive->_loaded ? previousActive : _active;

@@ -7,6 +7,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Status.h"
 
 namespace engine {
 
@@ -28,8 +29,8 @@ class SceneOperation : public AsyncOperation {
 // "DontDestroyOnLoad" scene.
 class SceneManager {
  public:
-  // Fills a new scene with the objects of the scene asset `key`; returns an error text, empty on success.
-  using SceneSource = std::function<std::string(const std::string& key, Scene& scene)>;
+  // Fills a new scene with the objects of the scene asset `key`.
+  using SceneSource = std::function<Status(const std::string& key, Scene& scene)>;
 
   explicit SceneManager(Engine& engine);
   ~SceneManager();

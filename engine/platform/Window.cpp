@@ -3,7 +3,38 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
+#endif
+
 namespace engine {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver keeps a little memory for the whole process and is unloaded before the leak check runs, which
+// then cannot say whose it was. Pinning the driver's libraries keeps their names in the report, so the
+// suppressions file can name the driver and nothing of ours hides behind it.
+void PinGlDriver() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) -> int {
+        std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        for (std::string_view part : {"_dri.so", "libLLVM", "mesa", "libgallium", "libglapi"}) {
+          if (name.find(part) != std::string_view::npos) {
+            dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+          }
+        }
+        return 0;
+      },
+      nullptr);
+}
+#else
+void PinGlDriver() {}
+#endif
+}  // namespace
 
 Window::~Window() { Close(); }
 
@@ -57,6 +88,7 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     return false;
   }
   SDL_GL_MakeCurrent(_window, _context);
+  PinGlDriver();
   SDL_GL_SetSwapInterval(options.VSync ? 1 : 0);
   _fullscreen = options.Fullscreen;
   auto str = [](GLenum e) {

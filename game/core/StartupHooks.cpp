@@ -1,6 +1,9 @@
 #include "game/core/StartupHooks.h"
 
 #include <cassert>
+#include <string>
+
+#include "game/core/Log.h"
 
 namespace tolvek {
 
@@ -46,13 +49,34 @@ const char* StartupStepName(StartupStep step) {
   return "?";
 }
 
-void StartupHooks::SetTask(StartupStep step, TaskHook hook) {
+namespace {
+engine::Status Refuse(StartupStep step) {
+  std::string message = std::string("StartupHooks: the ") + StartupStepName(step) +
+                        " step already has a hook; each step takes one (use Replace to swap it on purpose)";
+  Log::Error(message);
+  return engine::Status::Failure(std::move(message));
+}
+}  // namespace
+
+engine::Status StartupHooks::SetTask(StartupStep step, TaskHook hook) {
+  if (Has(step)) return Refuse(step);
+  ReplaceTask(step, std::move(hook));
+  return engine::Status::Success();
+}
+
+engine::Status StartupHooks::SetAction(StartupStep step, ActionHook hook) {
+  if (Has(step)) return Refuse(step);
+  ReplaceAction(step, std::move(hook));
+  return engine::Status::Success();
+}
+
+void StartupHooks::ReplaceTask(StartupStep step, TaskHook hook) {
   Hook& h = _hooks[Index(step)];
   h.task = std::move(hook);
   h.action = nullptr;
 }
 
-void StartupHooks::SetAction(StartupStep step, ActionHook hook) {
+void StartupHooks::ReplaceAction(StartupStep step, ActionHook hook) {
   Hook& h = _hooks[Index(step)];
   h.action = std::move(hook);
   h.task = nullptr;

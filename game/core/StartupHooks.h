@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Status.h"
 #include "engine/task/Task.h"
 #include "game/core/Singleton.h"
 
@@ -49,8 +50,12 @@ class StartupHooks : public Singleton<StartupHooks> {
   // The current sub-level's scene pair, or nothing when there is none (no save or a position the table lacks).
   using SubLevelHook = std::function<std::optional<SubLevelScenes>()>;
 
-  void SetTask(StartupStep step, TaskHook hook);
-  void SetAction(StartupStep step, ActionHook hook);
+  // One hook per step: plugging a second one into a step that has one is refused (logged, the first stays), so
+  // two subsystems never silently fight over a step. Replace* swaps a hook on purpose (tests, hot reload).
+  engine::Status SetTask(StartupStep step, TaskHook hook);
+  engine::Status SetAction(StartupStep step, ActionHook hook);
+  void ReplaceTask(StartupStep step, TaskHook hook);
+  void ReplaceAction(StartupStep step, ActionHook hook);
   void SetCurrentSubLevel(SubLevelHook hook) { _subLevel = std::move(hook); }
   bool Has(StartupStep step) const;
   bool HasCurrentSubLevel() const { return static_cast<bool>(_subLevel); }

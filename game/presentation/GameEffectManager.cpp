@@ -144,14 +144,13 @@ engine::GameObject* GameEffectManager::ShowEffect(const std::string& name, engin
   engine::Weak<engine::GameObject> handle(go);
   if (reusable) {
     go->GetTransform().SetParent(&EnsureDefaultParent(), true);
-    _timers[name] = Scheduler::Instance().AddTimeout(delayToDestroy, [this, handle, name] {
+    // The effect owns its hide timer: a pooled effect that dies early takes the timer with it.
+    _timers[name] = Scheduler::Instance().AddTimeout(go, delayToDestroy, [this, handle, name] {
       if (engine::GameObject* g = handle.Get()) g->SetActive(false);
       _timers.erase(name);
     });
   } else {
-    Scheduler::Instance().AddTimeout(delayToDestroy, [handle] {
-      if (engine::GameObject* g = handle.Get()) engine::Destroy(g);
-    });
+    engine::Destroy(go, delayToDestroy);
   }
   return go;
 }

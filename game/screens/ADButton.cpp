@@ -15,7 +15,7 @@ void ADButton::Awake() {
     const AdResult* r = p.Get<AdResult>();
     if (r && r->resultCode == 0 && r->plancement.Name == _adPlacementId) SetLive(true);
   });
-  OnClick.AddListener([w = engine::Weak<ADButton>(this)] {
+  OnClick.AddListener(this, [w = engine::Weak<ADButton>(this)] {
     // The screen's own click listener asks for the advert; this one only marks it spent.
     if (ADButton* b = w.Get()) b->SetLive(false);
   });

@@ -65,11 +65,11 @@ ADTestPage* ADTestPage::Open(const std::string& placementId) {
   auto* page = root->AddComponent<ADTestPage>();
   page->Init(placementId);
   MakeButton(*root, "Completed", "看完", {-220, -200}, {0.2f, 0.55f, 0.3f, 1.f})
-      ->OnClick.AddListener([w = engine::Weak<ADTestPage>(page)] {
+      ->OnClick.AddListener(page, [w = engine::Weak<ADTestPage>(page)] {
         if (ADTestPage* p = w.Get()) p->OnCompletedAD();
       });
   MakeButton(*root, "Skipped", "跳过", {220, -200}, {0.35f, 0.35f, 0.4f, 1.f})
-      ->OnClick.AddListener([w = engine::Weak<ADTestPage>(page)] {
+      ->OnClick.AddListener(page, [w = engine::Weak<ADTestPage>(page)] {
         if (ADTestPage* p = w.Get()) p->OnSkippedAD();
       });
   return page;

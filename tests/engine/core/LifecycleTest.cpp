@@ -215,10 +215,10 @@ TEST(SceneManagerTest, LoadsCompleteOnALaterFrameAndSingleLoadsReplaceButKeepKep
   Engine engine;
   std::vector<std::string> built;
   engine.Scenes().SetSceneSource([&](const std::string& key, Scene&) {
-    if (key == "missing") return std::string("no such scene");
+    if (key == "missing") return Status::Failure("no such scene");
     built.push_back(key);
     GameObject::Create(key + "_root");
-    return std::string();
+    return Status::Success();
   });
   GameObject* kept = GameObject::Create("kept");
   DontDestroyOnLoad(kept);
@@ -263,7 +263,7 @@ TEST(SceneManagerTest, DetachedObjectsStayInTheSceneOfTheirFormerRoot) {
     GameObject* root = GameObject::Create(key + "_root");
     GameObject::Create(key + "_child", &root->GetTransform());
     root->AddComponent<Detacher>();
-    return std::string();
+    return Status::Success();
   });
   Scene* mainScene = engine.Scenes().GetActiveScene();
   GameObject* ui = GameObject::Create("ui");

@@ -107,22 +107,24 @@ TEST(DestructionFlush, EveryDyingThingIsTornDownOnceAndFreedAfterAllHooksRan) {
        {"a.OnDisable", "a.OnDestroy", "other.OnDisable", "other.OnDestroy", "late.OnDisable", "late.OnDestroy"}},
       {"a component destroyed in the frame its scene's unload finishes",
        [](Engine& e, std::vector<std::string>& log) {
-         Scene* map = e.Scenes().CreateScene("map");
-         e.Scenes().SetActiveScene(map);
-         GameObject* monster = GameObject::Create("monster");
-         Dying* d = AddDying(monster, "monster", log);
-         e.Scenes().UnloadSceneAsync(map);
-         e.Frame();  // the unload is carried out on the frame after it was asked for
-         // ... so a Destroy in this frame's Update meets the unload's flush of the same component.
-         e.Scenes().SetActiveScene(e.Scenes().KeptScene());
          struct Killer : Component {
            Weak<Dying> victim;
+           bool armed = false;
            void Update() override {
-             if (victim) Destroy(victim.Get());
+             if (armed && victim) Destroy(victim.Get());
            }
          };
-         DontDestroyOnLoad(GameObject::Create("killer"));
-         GameObject::Find("killer")->AddComponent<Killer>()->victim = Weak<Dying>(d);
+         GameObject* killer = GameObject::Create("killer");
+         DontDestroyOnLoad(killer);
+         Scene* map = e.Scenes().CreateScene("map");
+         e.Scenes().SetActiveScene(map);
+         Dying* d = AddDying(GameObject::Create("monster"), "monster", log);
+         auto* k = killer->AddComponent<Killer>();
+         k->victim = Weak<Dying>(d);
+         e.Frame();
+         // Asked now, carried out in the next frame's load step, after that frame's Update queued the component.
+         e.Scenes().UnloadSceneAsync(map);
+         k->armed = true;
          e.Frame();
          e.Frame();
        },
@@ -224,7 +226,7 @@ TEST(SceneHandles, UnloadingAFreedSceneNeverTakesTheOneThatReplacedIt) {
   Engine engine;
   engine.Scenes().SetSceneSource([](const std::string&, Scene&) {
     GameObject::Create("content");
-    return std::string();
+    return Status::Success();
   });
   engine.Scenes().LoadScene("a");
   engine.Frame();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -126,16 +128,16 @@ TEST_F(MainTest, StepsRunInOrderEachAwaitingItsSubTask) {
   testing::LogCapture log;
   RecordEveryStep();
   auto& hooks = StartupHooks::Instance();
-  hooks.SetTask(StartupStep::LoadContext, [](Main&) { return SlowStep("LoadContext", 3); });
-  hooks.SetTask(StartupStep::LoadAudio, [](Main&) { return SlowStep("LoadAudio", 2); });
+  hooks.ReplaceTask(StartupStep::LoadContext, [](Main&) { return SlowStep("LoadContext", 3); });
+  hooks.ReplaceTask(StartupStep::LoadAudio, [](Main&) { return SlowStep("LoadAudio", 2); });
   hooks.SetCurrentSubLevel([] { return SubLevelScenes{"lv", 1}; });
   bool saveDataLoadedBeforeSkills = false;
-  hooks.SetAction(StartupStep::LoadSkills, [&](Main&) {
+  hooks.ReplaceAction(StartupStep::LoadSkills, [&](Main&) {
     saveDataLoadedBeforeSkills = DataCtl::Instance().Player.has_value() && DB::IsOpen();
     g_order.push_back("LoadSkills@5");
   });
   bool loadingHiddenAfterPair = false;
-  hooks.SetAction(StartupStep::PlayBgm, [&](Main& main) {
+  hooks.ReplaceAction(StartupStep::PlayBgm, [&](Main& main) {
     loadingHiddenAfterPair =
         main.LoadingNode && !main.LoadingNode->ActiveSelf() && SceneMaster::Instance().StyleScene() != nullptr;
     g_order.push_back("PlayBgm@6");
@@ -165,7 +167,7 @@ TEST_F(MainTest, StepsRunInOrderEachAwaitingItsSubTask) {
 TEST_F(MainTest, SlowSubTaskHoldsTheSequenceAndTheLoadingScreen) {
   RecordEveryStep();
   bool release = false;
-  StartupHooks::Instance().SetTask(StartupStep::LoadContext,
+  StartupHooks::Instance().ReplaceTask(StartupStep::LoadContext,
                                    [&release](Main&) { return HeldStep("LoadContext", &release); });
   StartupHooks::Instance().SetCurrentSubLevel([] { return SubLevelScenes{"lv", 1}; });
   Boot();
@@ -282,6 +284,23 @@ TEST_F(MainTest, PositionWithoutSubLevelIsLoggedAndTheSequenceStillEnds) {
             0);
   EXPECT_FALSE(SceneMaster::Instance().IsLoadedLevel());
   EXPECT_TRUE(log.Contains("names no sub-level"));
+}
+
+TEST_F(MainTest, ASecondHookForAStepIsRefusedAndTheFirstRuns) {
+  testing::LogCapture log;
+  RecordEveryStep();
+  auto& hooks = StartupHooks::Instance();
+  bool secondRan = false;
+  engine::Status refused = hooks.SetAction(StartupStep::PlayBgm, [&](Main&) { secondRan = true; });
+  EXPECT_TRUE(refused.Failed());
+  EXPECT_NE(refused.Message().find("music"), std::string::npos) << refused.Message();
+  EXPECT_TRUE(hooks.SetTask(StartupStep::PlayBgm, [](Main&) { return engine::Task(); }).Failed());
+  EXPECT_TRUE(log.Contains("already has a hook"));
+  hooks.SetCurrentSubLevel([] { return SubLevelScenes{"lv", 1}; });
+  Boot();
+  ASSERT_GE(testing::StepUntil(*eng, [&] { return Loaded(); }, 60), 0);
+  EXPECT_FALSE(secondRan);
+  EXPECT_NE(std::find(g_order.begin(), g_order.end(), "PlayBgm@6"), g_order.end());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(IrisCover, CoversTheOverlayOutsideTheOpeningAtEveryScale) {
       {"type": "GameIrisCover", "fields": {"_mask": {"ref": "Root/Overlay/Mask"}}}],
      "children": [{"name": "Mask", "components": [
        {"type": "RectTransform", "fields": {"sizeDelta": [240, 240]}}]}]}]}]})");
-  ASSERT_EQ(engine::ObjectLoader::BuildScene(doc, "iris.json", engine.Assets()), "");
+  ASSERT_EQ(engine::ObjectLoader::BuildScene(doc, "iris.json", engine.Assets()).Message(), "");
   engine::GameObject* overlay = engine::GameObject::Find("Root/Overlay");
   ASSERT_NE(overlay, nullptr);
   engine::Transform& mask = engine::GameObject::Find("Root/Overlay/Mask")->GetTransform();

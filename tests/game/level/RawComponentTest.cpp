@@ -21,7 +21,7 @@ struct Landed : engine::Component {
 class RawComponentTest : public ::testing::Test {
  protected:
   std::string Build(const char* text) {
-    return engine::ObjectLoader::BuildScene(nlohmann::json::parse(text), "raw.json", engine.Assets());
+    return engine::ObjectLoader::BuildScene(nlohmann::json::parse(text), "raw.json", engine.Assets()).Message();
   }
   engine::Engine engine{engine::EngineConfig{1, "unused", "unused", 1.f / 60.f}};
 };

@@ -24,7 +24,7 @@ class TransitionTest : public ::testing::Test {
       "name": "UITransition",
       "components": [{"type": "GameTransition", "fields": {"_mask": {"ref": "UITransition/Mask"}}}],
       "children": [{"name": "Mask"}]}]})");
-    ASSERT_EQ(engine::ObjectLoader::BuildScene(doc, "transition.json", engine.Assets()), "");
+    ASSERT_EQ(engine::ObjectLoader::BuildScene(doc, "transition.json", engine.Assets()).Message(), "");
     transition = engine::GameObject::Find("UITransition")->GetComponent<GameTransition>();
     ASSERT_NE(transition, nullptr);
     ASSERT_NE(transition->Mask(), nullptr);
