@@ -30,9 +30,11 @@ NavMeshWorld::NavMeshWorld(Engine& engine) : _engine(engine) {
 }
 
 NavMeshWorld::~NavMeshWorld() {
-  for (NavMeshObstacle* o : _obstacles) {
-    o->_world = nullptr;
-    o->_ref = 0;
+  for (auto& w : _obstacles) {
+    if (NavMeshObstacle* o = w.Get()) {
+      o->_world = nullptr;
+      o->_ref = 0;
+    }
   }
 }
 
@@ -42,7 +44,8 @@ void NavMeshWorld::OnStage(FrameStage stage) {
 
 NavMeshSurface* NavMeshWorld::ActiveSurface() const {
   for (auto it = _surfaces.rbegin(); it != _surfaces.rend(); ++it) {
-    if ((*it)->IsBaked() && (*it)->IsActiveAndEnabled()) return *it;
+    NavMeshSurface* s = it->Get();
+    if (s && s->IsBaked() && s->IsActiveAndEnabled()) return s;
   }
   return nullptr;
 }
@@ -53,28 +56,28 @@ detail::NavMeshData* NavMeshWorld::ActiveData() const {
 }
 
 void NavMeshWorld::AddSurface(NavMeshSurface& surface) {
-  std::erase(_surfaces, &surface);
-  _surfaces.push_back(&surface);
+  std::erase_if(_surfaces, [&](const Weak<NavMeshSurface>& w) { return !w || w.Get() == &surface; });
+  _surfaces.emplace_back(&surface);
   ++_epoch;
   // The new mesh gets the holes of the obstacles already standing, so it is complete as soon as it exists.
   UpdateCarving(0.f);
 }
 
 void NavMeshWorld::RemoveSurface(NavMeshSurface& surface) {
-  if (std::erase(_surfaces, &surface) > 0) ++_epoch;
+  if (std::erase_if(_surfaces, [&](const Weak<NavMeshSurface>& w) { return w.Get() == &surface; }) > 0) ++_epoch;
 }
 
 void NavMeshWorld::AddObstacle(NavMeshObstacle& obstacle) {
   if (obstacle._world == this) return;
   obstacle._world = this;
   obstacle._hasLastPose = false;
-  _obstacles.push_back(&obstacle);
+  _obstacles.emplace_back(&obstacle);
 }
 
 void NavMeshWorld::RemoveObstacle(NavMeshObstacle& obstacle) {
   if (obstacle._world != this) return;
   Uncarve(obstacle);
-  std::erase(_obstacles, &obstacle);
+  std::erase_if(_obstacles, [&](const Weak<NavMeshObstacle>& w) { return !w || w.Get() == &obstacle; });
   obstacle._world = nullptr;
 }
 
@@ -91,7 +94,9 @@ void NavMeshWorld::UpdateCarving(float dt) {
     return Vec3::Distance(a.center, b.center) > threshold || Vec3::Distance(a.half, b.half) > 1e-4f ||
            std::fabs(a.yaw - b.yaw) > 1e-3f;
   };
-  for (NavMeshObstacle* o : std::vector<NavMeshObstacle*>(_obstacles)) {
+  for (const Weak<NavMeshObstacle>& w : std::vector<Weak<NavMeshObstacle>>(_obstacles)) {
+    NavMeshObstacle* o = w.Get();
+    if (!o) continue;
     if (o->_ref && o->_carvedEpoch != _epoch) o->_ref = 0;  // its hole went with the old mesh
     if (!data) continue;
     NavMeshObstacle::Pose pose = o->WorldPose();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Object.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine {
@@ -56,8 +57,9 @@ class NavMeshWorld : public EngineSystem {
   void Uncarve(NavMeshObstacle& obstacle);
 
   Engine& _engine;
-  std::vector<NavMeshSurface*> _surfaces;  // in the order they were baked
-  std::vector<NavMeshObstacle*> _obstacles;
+  // Registered by the components themselves; handles, so one freed without unregistering is skipped, not followed.
+  std::vector<Weak<NavMeshSurface>> _surfaces;  // in the order they were baked
+  std::vector<Weak<NavMeshObstacle>> _obstacles;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   uint64_t _epoch = 1;
 };

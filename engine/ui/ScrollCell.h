@@ -14,12 +14,12 @@ class ScrollCellBase : public Component {
  public:
   // The entry shown, −1 while the cell waits unused.
   int Index() const { return _index; }
-  ScrollListBase* List() const { return _list; }
+  ScrollListBase* List() const { return _list.Get(); }
 
  private:
   friend class ScrollListBase;
   int _index = -1;
-  ScrollListBase* _list = nullptr;
+  Weak<ScrollListBase> _list;
 };
 
 // Base of a cell of a ScrollList<TData, TContext>: UpdateContent draws the entry (it may change the entry, which

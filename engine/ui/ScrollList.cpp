@@ -124,15 +124,15 @@ ScrollListBase::Slot* ScrollListBase::MakeCell() {
   }
   ScrollCellBase* cell = go->GetComponent<ScrollCellBase>();
   if (!cell) cell = go->AddComponent<ScrollCellBase>();
-  cell->_list = this;
-  _cells.push_back({Weak<GameObject>(go), cell});
+  cell->_list = Weak<ScrollListBase>(this);
+  _cells.push_back({Weak<GameObject>(go), Weak<ScrollCellBase>(cell)});
   return &_cells.back();
 }
 
 void ScrollListBase::Layout() {
   EnsureContent();
   // Cells destroyed from outside (a parent cleared its children) are forgotten.
-  std::erase_if(_cells, [](const Slot& s) { return !s.Object || s.Object->IsDestroyPending(); });
+  std::erase_if(_cells, [](const Slot& s) { return !s.Object || !s.Cell || s.Object->IsDestroyPending(); });
   LayoutContent();
 
   int first = 0, last = -1;
@@ -180,7 +180,7 @@ void ScrollListBase::UpdateCell(ScrollCellBase&, int) {}
 std::vector<ScrollCellBase*> ScrollListBase::VisibleCells() const {
   std::vector<ScrollCellBase*> out;
   for (const Slot& s : _cells) {
-    if (s.Object && s.Cell->_index >= 0) out.push_back(s.Cell);
+    if (s.Object && s.Cell && s.Cell->_index >= 0) out.push_back(s.Cell.Get());
   }
   std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->_index < b->_index; });
   return out;
@@ -188,7 +188,7 @@ std::vector<ScrollCellBase*> ScrollListBase::VisibleCells() const {
 
 ScrollCellBase* ScrollListBase::CellAt(int index) const {
   for (const Slot& s : _cells) {
-    if (s.Object && s.Cell->_index == index) return s.Cell;
+    if (s.Object && s.Cell && s.Cell->_index == index) return s.Cell.Get();
   }
   return nullptr;
 }

@@ -93,7 +93,7 @@ class ScrollListBase : public Component, public IBeginDragHandler, public IDragH
  private:
   struct Slot {
     Weak<GameObject> Object;
-    ScrollCellBase* Cell = nullptr;
+    Weak<ScrollCellBase> Cell;
   };
   void EnsureContent();
   void LayoutContent();
