@@ -79,7 +79,7 @@ void GameFightPose::StartCountdown(float sec) {
   SetText(std::to_string(static_cast<int>(std::ceil(sec))));
   engine::Weak<GameFightPose> self(this);
   _countdownTween = engine::Tween::Value<float>(
-                        1.f, 0.f,
+                        this, 1.f, 0.f,
                         [self, sec](float v) {
                           GameFightPose* pose = self.Get();
                           if (!pose) return;

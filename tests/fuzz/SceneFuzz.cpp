@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto shared = std::make_shared<const nlohmann::json>(std::move(doc));
   std::string error;
   if (shared->is_object() && shared->contains("root")) {
-    engine::ObjectLoader::BuildTemplate(shared, "fuzz.json", nullptr, engine.Assets(), error);
+    error = engine::ObjectLoader::BuildTemplate(shared, "fuzz.json", nullptr, engine.Assets()).Message();
   } else {
-    error = engine::ObjectLoader::BuildScene(shared, "fuzz.json", engine.Assets());
+    error = engine::ObjectLoader::BuildScene(shared, "fuzz.json", engine.Assets()).Message();
   }
   // TOLVEK_FUZZ_VERBOSE=1 shows why an input was refused, to see what a seed reaches.
   if (static const bool verbose = std::getenv("TOLVEK_FUZZ_VERBOSE"); verbose) {

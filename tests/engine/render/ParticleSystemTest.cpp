@@ -252,9 +252,8 @@ TEST_F(ParticleSystemTest, ContentNamesItsModesByWordAndAWrongWordIsAnErrorNamin
   const auto good = nlohmann::json::parse(R"({"root": {"name": "fx", "components": [{"type": "ParticleSystem",
       "fields": {"Blend": "alpha", "Sprite": "ring", "Align": "horizontal", "Shape": "circle", "Radius": 0.5,
                  "Bursts": [[0, 8]], "Colors": ["#ff000080", "#00ff0000"], "Sizes": [1, 2]}}]}})");
-  std::string error;
-  GameObject* go = ObjectLoader::BuildTemplate(good, "fx.json", nullptr, engine.Assets(), error);
-  ASSERT_NE(go, nullptr) << error;
+  GameObject* go = ObjectLoader::BuildTemplate(good, "fx.json", nullptr, engine.Assets()).value;
+  ASSERT_NE(go, nullptr);
   auto* p = go->GetComponent<ParticleSystem>();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->Blend, ParticleSystem::BlendMode::Alpha);
@@ -266,7 +265,9 @@ TEST_F(ParticleSystemTest, ContentNamesItsModesByWordAndAWrongWordIsAnErrorNamin
 
   auto bad = good;
   bad["root"]["components"][0]["fields"]["Blend"] = "glow";
-  EXPECT_EQ(ObjectLoader::BuildTemplate(bad, "fx.json", nullptr, engine.Assets(), error), nullptr);
+  Result<GameObject*> refused = ObjectLoader::BuildTemplate(bad, "fx.json", nullptr, engine.Assets());
+  EXPECT_EQ(refused.value, nullptr);
+  const std::string& error = refused.Message();
   EXPECT_NE(error.find("Blend"), std::string::npos) << error;
   EXPECT_NE(error.find("\"additive\""), std::string::npos) << error;
   Log::SetQuiet(false);

@@ -64,7 +64,7 @@ class MainRootWorld : public ::testing::Test {
       if (o.value("name", "") == "Root") doc["objects"].push_back(o);
     }
     ASSERT_EQ(doc["objects"].size(), 1u);
-    std::string err = engine::ObjectLoader::BuildScene(doc, "content/scenes/Main.json", engine.Assets());
+    std::string err = engine::ObjectLoader::BuildScene(doc, "content/scenes/Main.json", engine.Assets()).Message();
     ASSERT_EQ(err, "");
     root = engine::GameObject::Find("Root");
     ASSERT_NE(root, nullptr);

@@ -38,7 +38,7 @@ TEST(DeepValues, WrongValuesNestedPastTheStackAreNamedByTheirKind) {
     auto doc = std::make_shared<const nlohmann::json>(
         nlohmann::json::parse(std::string(R"({"objects": [{"name": "A", "components": [{"type": ")") + c.type +
                               R"(", "fields": {")" + c.field + "\": " + deep + "}}]}]}"));
-    const std::string err = engine::ObjectLoader::BuildScene(doc, "deep.json", engine.Assets());
+    const std::string err = engine::ObjectLoader::BuildScene(doc, "deep.json", engine.Assets()).Message();
     EXPECT_NE(err.find(std::string("field \"") + c.field + "\": " + c.expected), std::string::npos)
         << err.substr(0, 300);
   }

@@ -48,9 +48,9 @@ class GameDamageDisplayTest : public ::testing::Test {
           {"type": "RectTransform", "fields": {"sizeDelta": [300, 90]}},
           {"type": "Text", "fields": {"text": "0", "fontSize": 60, "alignment": "MiddleCenter"}},
           {"type": "Shadow", "fields": {"effectColor": "#00000080", "effectDistance": [3, -3]}}]}]}]}})");
-    std::string error;
-    engine::GameObject* root = engine::ObjectLoader::BuildTemplate(doc, "damage.json", nullptr, engine.Assets(), error);
-    ASSERT_NE(root, nullptr) << error;
+    auto built = engine::ObjectLoader::BuildTemplate(doc, "damage.json", nullptr, engine.Assets());
+    engine::GameObject* root = built.value;
+    ASSERT_NE(root, nullptr) << built.Message();
     manager = root->GetComponentInChildren<GameDamageDisplayManager>();
     ASSERT_NE(manager, nullptr);
     tmpl = manager->_textDamageTemplate.Get();
