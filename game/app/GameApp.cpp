@@ -115,6 +115,8 @@ void GameApp::AddServices() {
   AdManager::Instance().SetDebugAds(_options.debugAds);
 
   auto& hooks = StartupHooks::Instance();
+  // This game's own set of hooks: a game made earlier in the process (tests) left its set behind.
+  hooks.Clear();
   InstallActorStartupHooks();
   hooks.SetCurrentSubLevel([] { return LevelManager::Instance().CurrentSubLevelScenes(); });
   hooks.SetAction(StartupStep::InitAds, [](Main&) { AdManager::Instance().Init(); });
