@@ -7,6 +7,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ContentLimits.h"
+#include "engine/assets/JsonValueText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -148,7 +149,7 @@ class Build {
       int layer = -1;
       if (l.is_number_integer()) layer = l.get<int>();
       if (l.is_string()) layer = LayerMask::NameToLayer(l.get<std::string>());
-      if (layer < 0 || layer > 31) Fail(ctx, here, "\"layer\" " + l.dump() + " is not a layer number or name");
+      if (layer < 0 || layer > 31) Fail(ctx, here, "\"layer\" " + JsonValueText(l) + " is not a layer number or name");
       go.SetLayer(layer);
     }
     Transform& t = go.GetTransform();

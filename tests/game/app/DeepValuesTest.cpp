@@ -42,6 +42,11 @@ TEST(DeepValues, WrongValuesNestedPastTheStackAreNamedByTheirKind) {
     EXPECT_NE(err.find(std::string("field \"") + c.field + "\": " + c.expected), std::string::npos)
         << err.substr(0, 300);
   }
+  // The object's own keys too: a layer nested past the stack.
+  auto layer = std::make_shared<const nlohmann::json>(
+      nlohmann::json::parse(R"({"objects": [{"name": "A", "layer": )" + deep + "}]}"));
+  const std::string err = engine::ObjectLoader::BuildScene(layer, "deep.json", engine.Assets()).Message();
+  EXPECT_NE(err.find("\"layer\" an array is not a layer number or name"), std::string::npos) << err.substr(0, 300);
   engine::Log::SetQuiet(false);
 }
 
