@@ -8,8 +8,27 @@
 namespace engine {
 
 namespace {
-PhysicsWorld* CurrentWorld() { return Engine::HasCurrent() ? Engine::Current().GetSystem<PhysicsWorld>() : nullptr; }
+// The current engine's world, remembered between queries: a cone sweep asks hundreds of times a frame, and looking
+// the system up each time costs more than a ray. A world that goes clears it (Physics::Forget).
+struct Remembered {
+  const Engine* engine = nullptr;
+  PhysicsWorld* world = nullptr;
+};
+Remembered gRemembered;
+
+PhysicsWorld* CurrentWorld() {
+  if (!Engine::HasCurrent()) return nullptr;
+  Engine& engine = Engine::Current();
+  if (gRemembered.engine == &engine && gRemembered.world) return gRemembered.world;
+  PhysicsWorld* world = engine.GetSystem<PhysicsWorld>();
+  if (world) gRemembered = {&engine, world};
+  return world;
+}
 }  // namespace
+
+void Physics::Forget(const PhysicsWorld* world) {
+  if (gRemembered.world == world) gRemembered = {};
+}
 
 Transform* RaycastHit::HitTransform() const { return HitCollider ? &HitCollider->GetTransform() : nullptr; }
 

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Collider;
+class PhysicsWorld;
 class Transform;
 
 // Whether a query sees trigger volumes.
@@ -34,9 +35,11 @@ class Physics {
   // Colliders that contain the origin are not hit. Triggers are skipped unless asked for.
   static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask = LayerMask::kAll,
                       RaycastHit* hit = nullptr, QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-  // Pushes every collider's current transform into the world now (queries otherwise see the poses of the start of
-  // the frame).
+  // Pushes every collider's current transform, layer and trigger flag into the world now (queries otherwise see
+  // them as they were at the start of the frame).
   static void SyncTransforms();
+  // Called by a world as it goes, so the queries stop answering from it.
+  static void Forget(const PhysicsWorld* world);
 };
 
 }  // namespace engine

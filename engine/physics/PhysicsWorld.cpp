@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr float kMaxRayLength = 1.0e5f;
 // Bullet keeps contact points a little apart as well; only these count as touching.
 constexpr btScalar kTouchDistance = 1e-5;
-// Below this many bodies a ray tests each body's box instead of walking the broadphase tree.
-constexpr int kBruteForceRayBodies = 64;
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -28,10 +27,12 @@ btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 // The broadphase tree corrupts memory on non-finite or vast boxes. Content is checked when it loads; a volume made
 // in code (or blown up by a scale) is held within this reach instead, so the world survives it.
 constexpr float kReach = 1.0e6f;
+// Value by value rather than through pointers, so a pose that needs nothing stays in registers (every body, every
+// frame).
 detail::ShapePose Tame(detail::ShapePose p) {
-  auto tame = [](float& v, float lo) { v = std::isfinite(v) ? std::clamp(v, lo, kReach) : 0.f; };
-  for (float* v : {&p.position.x, &p.position.y, &p.position.z}) tame(*v, -kReach);
-  for (float* v : {&p.half.x, &p.half.y, &p.half.z}) tame(*v, 0.f);
+  auto tame = [](float v, float lo) { return std::isfinite(v) ? std::clamp(v, lo, kReach) : 0.f; };
+  p.position = {tame(p.position.x, -kReach), tame(p.position.y, -kReach), tame(p.position.z, -kReach)};
+  p.half = {tame(p.half.x, 0.f), tame(p.half.y, 0.f), tame(p.half.z, 0.f)};
   if (!(std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z) &&
         std::isfinite(p.rotation.w))) {
     p.rotation = Quat::Identity();
@@ -39,10 +40,23 @@ detail::ShapePose Tame(detail::ShapePose p) {
   return p;
 }
 
-bool LayerIn(const Collider& c, uint32_t mask) {
-  int layer = c.GetGameObject().Layer();
-  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
+uint32_t LayerBit(const Collider& c) {
+  const int layer = c.GetGameObject().Layer();
+  return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
+
+// A rotation as the rows of its matrix, to take vectors into a body's own frame with one small product.
+struct Rotation3 {
+  float m[9];
+  static Rotation3 Of(Quat q) {
+    const Vec3 x = q * Vec3{1, 0, 0}, y = q * Vec3{0, 1, 0}, z = q * Vec3{0, 0, 1};
+    return {{x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z}};
+  }
+  Vec3 operator*(Vec3 v) const {
+    return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
+            m[6] * v.x + m[7] * v.y + m[8] * v.z};
+  }
+};
 
 }  // namespace
 
@@ -52,9 +66,52 @@ struct PhysicsWorld::Impl {
     detail::ShapePose pose;
     Bounds bounds;  // of the synced pose
     bool trigger = false;
-    bool moved = true;  // since the last contact pass
+    bool moved = true;      // since the last contact pass
+    uint32_t layerBit = 0;  // of the object at the last sync
+    // The rotation that takes world vectors into the body's frame; an unturned body (most walls) skips it.
+    bool turned = false;
+    Rotation3 toLocal{};
+    // Moved since it joined the world: queried with the moving bodies, whose boxes are rewritten at every sync.
+    bool moving = false;
+    uint32_t proxy = 0;  // index in its proxy set
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject object;
+  };
+
+  // What a query reads before it looks at any shape: the synced box and the body, in runs of one layer and trigger
+  // flag, so a mask or the trigger rule skips a whole run. The boxes are stored axis by axis, so a ray cuts a
+  // run's boxes several at a time. Static bodies and moving ones are kept apart: the static set is only rebuilt
+  // when bodies join, leave or change layer; the moving one's boxes are rewritten in place at every sync.
+  struct Run {
+    uint32_t layerBit;
+    bool trigger;
+    uint32_t begin, end;
+  };
+  struct ProxySet {
+    static constexpr float kExact = 0.f, kAlignedBox = 1.f;
+    std::vector<float> box[6];  // min x, y, z, max x, y, z
+    // kAlignedBox for a box that is not turned (its world box is the box itself), kExact for any other shape.
+    std::vector<float> form;
+    std::vector<Body*> bodies;
+    std::vector<Run> runs;
+    void Clear() {
+      for (auto& b : box) b.clear();
+      form.clear();
+      bodies.clear();
+      runs.clear();
+    }
+    void Push(Body& b) {
+      bodies.push_back(&b);
+      for (auto& v : box) v.push_back(0.f);
+      form.push_back(kExact);
+      Set(uint32_t(bodies.size() - 1), b);
+    }
+    void Set(uint32_t i, const Body& b) {
+      const Bounds& bounds = b.bounds;
+      box[0][i] = bounds.Min.x, box[1][i] = bounds.Min.y, box[2][i] = bounds.Min.z;
+      box[3][i] = bounds.Max.x, box[4][i] = bounds.Max.y, box[5][i] = bounds.Max.z;
+      form[i] = !b.turned && b.pose.kind == ColliderShape::Box ? kAlignedBox : kExact;
+    }
   };
 
   // Admits into the pair cache only pairs that can produce a trigger contact.
@@ -79,6 +136,9 @@ struct PhysicsWorld::Impl {
   int addedSinceBalance = 0;
   // Pairs touching at the last contact pass, by (lower order, higher order).
   std::vector<std::pair<uint64_t, uint64_t>> touching;
+  ProxySet sets[2];  // static, moving
+  bool proxiesDirty = true;
+  std::vector<Body*> scratch;
 
   // A pair whose bodies both stood still keeps the contact state it had: no need to measure it again.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -143,14 +203,29 @@ struct PhysicsWorld::Impl {
     Collider& c = *b.collider;
     detail::ShapePose pose = Tame(detail::PoseOf(c, c.WorldHalfExtents()));
     bool trigger = c.IsTrigger;
+    const uint32_t layerBit = LayerBit(c);
+    if (layerBit != b.layerBit) {
+      b.layerBit = layerBit;
+      proxiesDirty = true;
+    }
     if (pose == b.pose && trigger == b.trigger && b.shape) return false;
     bool reshape = !b.shape || pose.kind != b.pose.kind || pose.axis != b.pose.axis || !(pose.half == b.pose.half);
     bool refilter = trigger != b.trigger;
     if ((reshape || refilter) && b.shape) world.removeCollisionObject(&b.object);
     bool wasIn = b.shape && !(reshape || refilter);
+    // A body that moves after it joined the world goes to the moving set (a resize alone keeps its place).
+    const bool moved = b.shape && !(pose.position == b.pose.position && pose.rotation == b.pose.rotation);
     b.pose = pose;
     b.bounds = detail::BoundsOf(pose);
     b.trigger = trigger;
+    b.turned = !(pose.rotation == Quat::Identity());
+    if (b.turned) b.toLocal = Rotation3::Of(pose.rotation.Inverse());
+    if (refilter) proxiesDirty = true;
+    if (moved && !b.moving) {
+      b.moving = true;
+      proxiesDirty = true;
+    }
+    if (!proxiesDirty && b.layerBit) sets[b.moving ? 1 : 0].Set(b.proxy, b);
     if (reshape) {
       b.shape = MakeShape(pose);
       b.object.setCollisionShape(b.shape.get());
@@ -165,13 +240,54 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
-  void ForgetPairsOf(uint64_t order) {
-    std::erase_if(touching, [order](auto& p) { return p.first == order || p.second == order; });
+  // Sorts the bodies into their sets and runs (by layer, trigger flag and collider order).
+  void RebuildProxies() {
+    proxiesDirty = false;
+    for (int set = 0; set < 2; ++set) {
+      ProxySet& ps = sets[set];
+      ps.Clear();
+      scratch.clear();
+      for (auto& b : slots) {
+        if (b && b->moving == (set == 1) && b->layerBit) scratch.push_back(b.get());
+      }
+      std::sort(scratch.begin(), scratch.end(), [](const Body* x, const Body* y) {
+        return std::tuple(x->layerBit, x->trigger, x->collider->_order) <
+               std::tuple(y->layerBit, y->trigger, y->collider->_order);
+      });
+      for (Body* b : scratch) {
+        if (ps.runs.empty() || ps.runs.back().layerBit != b->layerBit || ps.runs.back().trigger != b->trigger) {
+          const auto at = uint32_t(ps.bodies.size());
+          ps.runs.push_back({b->layerBit, b->trigger, at, at});
+        }
+        b->proxy = uint32_t(ps.bodies.size());
+        ps.Push(*b);
+        ++ps.runs.back().end;
+      }
+    }
   }
 
-  bool Accept(const Body& b, uint32_t mask, QueryTriggerInteraction triggers) const {
-    if (b.trigger && triggers == QueryTriggerInteraction::Ignore) return false;
-    return LayerIn(*b.collider, mask);
+  // Calls `fn(set, begin, end)` for every run the mask and the trigger rule let through.
+  template <class Fn>
+  void ForEachAcceptedRun(uint32_t mask, QueryTriggerInteraction triggers, Fn&& fn) {
+    if (proxiesDirty) RebuildProxies();
+    const bool skipTriggers = triggers == QueryTriggerInteraction::Ignore;
+    for (const ProxySet& ps : sets) {
+      for (const Run& run : ps.runs) {
+        if (!(run.layerBit & mask) || (run.trigger && skipTriggers)) continue;
+        fn(ps, run.begin, run.end);
+      }
+    }
+  }
+
+  // Takes a world point and direction into a body's frame.
+  static Vec3 LocalPoint(const Body& b, Vec3 world) {
+    const Vec3 d = world - b.pose.position;
+    return b.turned ? b.toLocal * d : d;
+  }
+  static Vec3 LocalVector(const Body& b, Vec3 world) { return b.turned ? b.toLocal * world : world; }
+
+  void ForgetPairsOf(uint64_t order) {
+    std::erase_if(touching, [order](auto& p) { return p.first == order || p.second == order; });
   }
 };
 
@@ -179,7 +295,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>(engine
   for (Collider* c : engine.FindObjectsOfType<Collider>()) Add(*c);
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() { Physics::Forget(this); }
 
 void PhysicsWorld::OnStage(FrameStage stage) {
   if (stage == FrameStage::Physics) DispatchTriggerContacts();
@@ -208,6 +324,7 @@ void PhysicsWorld::Add(Collider& collider) {
   collider._slot = slot;
   ++m.count;
   ++m.addedSinceBalance;
+  m.proxiesDirty = true;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -218,6 +335,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   body.reset();
   m.freeSlots.push_back(collider._slot);
   m.ForgetPairsOf(collider._order);
+  m.proxiesDirty = true;
   collider._world = nullptr;
   collider._slot = -1;
   --m.count;
@@ -307,122 +425,116 @@ void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, 
                                  std::vector<Collider*>& out) const {
   out.clear();
   if (!center.IsFinite() || !std::isfinite(radius) || radius < 0.f) return;
-  Impl& m = *_impl;
-
-  // The broadphase proposes what the sphere's box reaches; the exact test below settles it. A sphere against a
-  // box, sphere or capsule has a closed form, which is both exact and far cheaper than the general solver.
-  struct Candidates : btBroadphaseAabbCallback {
-    const Impl* impl;
-    uint32_t mask;
-    QueryTriggerInteraction triggers;
-    Vec3 center;
-    float radius;
-    std::vector<Collider*>* found;
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* b =
-          static_cast<const Impl::Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-      if (b && impl->Accept(*b, mask, triggers) && detail::SphereTouches(b->pose, center, radius)) {
-        found->push_back(b->collider);
+  // The sphere's box against each accepted body's box, then the closed form of a sphere against a box, sphere or
+  // capsule, which is both exact and far cheaper than a general solver.
+  const float lo[3] = {center.x - radius, center.y - radius, center.z - radius};
+  const float hi[3] = {center.x + radius, center.y + radius, center.z + radius};
+  constexpr uint32_t kBlock = 32;
+  bool near[kBlock];
+  _impl->ForEachAcceptedRun(layerMask, triggers, [&](const Impl::ProxySet& ps, uint32_t begin, uint32_t end) {
+    for (uint32_t first = begin; first < end; first += kBlock) {
+      const uint32_t n = std::min(kBlock, end - first);
+      const float* bx[6];
+      for (int k = 0; k < 6; ++k) bx[k] = ps.box[k].data() + first;
+      // Bitwise, so the boxes are compared side by side.
+      for (uint32_t j = 0; j < n; ++j) {
+        near[j] = (bx[0][j] <= hi[0]) & (bx[3][j] >= lo[0]) & (bx[1][j] <= hi[1]) & (bx[4][j] >= lo[1]) &
+                  (bx[2][j] <= hi[2]) & (bx[5][j] >= lo[2]);
       }
-      return true;
+      for (uint32_t j = 0; j < n; ++j) {
+        if (!near[j]) continue;
+        const Impl::Body& b = *ps.bodies[first + j];
+        if (detail::SphereTouchesLocal(b.pose, Impl::LocalPoint(b, center), radius)) out.push_back(b.collider);
+      }
     }
-  } cb;
-  cb.impl = &m;
-  cb.mask = layerMask;
-  cb.triggers = triggers;
-  cb.center = center;
-  cb.radius = radius;
-  cb.found = &out;
-  btVector3 r(radius, radius, radius);
-  m.broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, cb);
-
+  });
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->_order < b->_order; });
-  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hit,
                            QueryTriggerInteraction triggers) const {
   if (!origin.IsFinite() || !direction.IsFinite() || std::isnan(maxDistance) || maxDistance < 0.f) return false;
-  Vec3 dir = direction.Normalized();
+  // Most callers pass unit directions (headings): those are taken as they are.
+  const float length2 = direction.SqrLength();
+  const Vec3 dir = std::fabs(length2 - 1.f) < 1e-6f ? direction : direction.Normalized();
   if (dir.SqrLength() == 0.f) return false;
-  float length = std::min(maxDistance, kMaxRayLength);
-  Impl& m = *_impl;
+  float best = std::min(maxDistance, kMaxRayLength);
+  Vec3 normal;
+  const Impl::Body* nearest = nullptr;
 
-  // The broadphase walks the colliders whose boxes the ray crosses; each is then cut exactly, and the nearest hit so
-  // far shortens the ray for the rest of the walk.
-  struct Walk : btBroadphaseRayCallback {
-    const Impl* impl;
-    uint32_t mask;
-    QueryTriggerInteraction triggers;
-    Vec3 origin, dir;
-    float best;
-    Vec3 normal;
-    const Impl::Body* hit = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* b =
-          static_cast<const Impl::Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-      if (b) Consider(*b);
-      return true;
-    }
-    void Consider(const Impl::Body& body) {
-      const Impl::Body* b = &body;
-      if (!impl->Accept(*b, mask, triggers)) return;
-      float t;
-      Vec3 n;
-      // Equal distances keep the collider enabled first, so the answer does not hang on the walk's order.
-      if (detail::RayEnters(b->pose, origin, dir, best, t, n) &&
-          (t < best || (t == best && hit && b->collider->_order < hit->collider->_order))) {
-        best = t;
-        normal = n;
-        hit = b;
-        m_lambda_max = t;  // in world units along the ray
+  // Each accepted run's boxes are cut by the ray a block at a time, branch-free so the compiler does several at
+  // once. A box that is not turned is its own world box, so that cut is already its exact entry (an origin inside
+  // it enters nothing); any other shape whose box the ray crosses within the nearest hit so far is cut exactly in
+  // its own frame.
+  const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+  const float id[3] = {dir.x != 0.f ? 1.f / dir.x : 1e30f, dir.y != 0.f ? 1.f / dir.y : 1e30f,
+                       dir.z != 0.f ? 1.f / dir.z : 1e30f};
+  constexpr uint32_t kBlock = 32;
+  float enters[kBlock];
+  const Impl::ProxySet* nearestSet = nullptr;
+  uint32_t nearestIndex = 0;
+  _impl->ForEachAcceptedRun(layerMask, triggers, [&](const Impl::ProxySet& ps, uint32_t begin, uint32_t end) {
+    for (uint32_t first = begin; first < end; first += kBlock) {
+      const uint32_t n = std::min(kBlock, end - first);
+      const float* bx[6];
+      for (int k = 0; k < 6; ++k) bx[k] = ps.box[k].data() + first;
+      const float* form = ps.form.data() + first;
+      const float reach = best;
+      for (uint32_t j = 0; j < n; ++j) {
+        const float ax = (bx[0][j] - o[0]) * id[0], bx1 = (bx[3][j] - o[0]) * id[0];
+        const float ay = (bx[1][j] - o[1]) * id[1], by1 = (bx[4][j] - o[1]) * id[1];
+        const float az = (bx[2][j] - o[2]) * id[2], bz1 = (bx[5][j] - o[2]) * id[2];
+        const float raw = std::max(std::max(std::min(ax, bx1), std::min(ay, by1)), std::min(az, bz1));
+        const float lo = std::max(raw, 0.f);
+        const float hi = std::min(std::min(std::max(ax, bx1), std::max(ay, by1)), std::min(std::max(az, bz1), reach));
+        // Bitwise, not short-circuit: the loop must stay free of branches for the compiler to cut boxes side by side.
+        const bool crosses = (lo <= hi) & ((raw >= 0.f) | (form[j] == Impl::ProxySet::kExact));
+        enters[j] = crosses ? lo : 2e30f;
+      }
+      for (uint32_t j = 0; j < n; ++j) {
+        if (enters[j] > best) continue;
+        const Impl::Body& b = *ps.bodies[first + j];
+        float t = enters[j];
+        Vec3 nrm;
+        if (form[j] == Impl::ProxySet::kExact &&
+            !detail::RayEntersLocal(b.pose, Impl::LocalPoint(b, origin), Impl::LocalVector(b, dir), best, t, nrm)) {
+          continue;
+        }
+        // Equal distances keep the collider enabled first, so the answer does not hang on the walk's order.
+        if (t < best || (t == best && nearest && b.collider->_order < nearest->collider->_order)) {
+          best = t;
+          normal = nrm;
+          nearest = &b;
+          nearestSet = &ps;
+          nearestIndex = first + j;
+        }
       }
     }
-  } walk;
-  walk.impl = &m;
-  walk.mask = layerMask;
-  walk.triggers = triggers;
-  walk.origin = origin;
-  walk.dir = dir;
-  walk.best = length;
-
-  if (m.count <= kBruteForceRayBodies) {
-    // A map's few dozen colliders are quicker to test one by one than to walk a tree for.
-    const Vec3 inv{dir.x != 0.f ? 1.f / dir.x : 1e30f, dir.y != 0.f ? 1.f / dir.y : 1e30f,
-                   dir.z != 0.f ? 1.f / dir.z : 1e30f};
-    for (auto& slot : m.slots) {
-      if (!slot) continue;
-      const Bounds& bb = slot->bounds;
-      float lo = 0.f, hi = walk.best;
-      const float o[3] = {origin.x, origin.y, origin.z}, id[3] = {inv.x, inv.y, inv.z};
-      const float mn[3] = {bb.Min.x, bb.Min.y, bb.Min.z}, mx[3] = {bb.Max.x, bb.Max.y, bb.Max.z};
-      for (int i = 0; i < 3 && lo <= hi; ++i) {
-        float t0 = (mn[i] - o[i]) * id[i], t1 = (mx[i] - o[i]) * id[i];
-        if (t0 > t1) std::swap(t0, t1);
-        lo = std::max(lo, t0);
-        hi = std::min(hi, t1);
+  });
+  if (nearest && nearestSet->form[nearestIndex] == Impl::ProxySet::kAlignedBox) {
+    // The face it entered by: the axis whose slab the ray reached last.
+    float enter = -1e30f;
+    for (int i = 0; i < 3; ++i) {
+      if (d[i] == 0.f) continue;
+      float t0 = (nearestSet->box[i][nearestIndex] - o[i]) * id[i];
+      float t1 = (nearestSet->box[i + 3][nearestIndex] - o[i]) * id[i];
+      const float sign = t0 > t1 ? 1.f : -1.f;
+      if (std::min(t0, t1) > enter) {
+        enter = std::min(t0, t1);
+        normal = {};
+        (i == 0 ? normal.x : i == 1 ? normal.y : normal.z) = sign;
       }
-      if (lo <= hi) walk.Consider(*slot);
     }
-  } else {
-    btVector3 from = ToBt(origin);
-    btVector3 to = ToBt(origin + dir * length);
-    btVector3 rayDir = (to - from).normalized();
-    walk.m_rayDirectionInverse[0] = rayDir[0] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[0];
-    walk.m_rayDirectionInverse[1] = rayDir[1] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[1];
-    walk.m_rayDirectionInverse[2] = rayDir[2] == 0.0 ? BT_LARGE_FLOAT : 1.0 / rayDir[2];
-    walk.m_signs[0] = walk.m_rayDirectionInverse[0] < 0.0;
-    walk.m_signs[1] = walk.m_rayDirectionInverse[1] < 0.0;
-    walk.m_signs[2] = walk.m_rayDirectionInverse[2] < 0.0;
-    walk.m_lambda_max = length;
-    m.broadphase.rayTest(from, to, walk);
   }
-  if (!walk.hit) return false;
+  if (!nearest) return false;
   if (hit) {
-    hit->Distance = walk.best;
-    hit->Point = origin + dir * walk.best;
-    hit->Normal = walk.normal.Normalized();
-    hit->HitCollider = walk.hit->collider;
+    hit->Distance = best;
+    hit->Point = origin + dir * best;
+    // A box's normal is an axis already; a round shape's is normalised against rounding.
+    const bool axis = nearest->pose.kind == ColliderShape::Box;
+    const Vec3 n = nearest->turned ? nearest->pose.rotation * normal : normal;
+    hit->Normal = axis && !nearest->turned ? n : n.Normalized();
+    hit->HitCollider = nearest->collider;
   }
   return true;
 }

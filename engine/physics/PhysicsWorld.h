@@ -17,6 +17,10 @@ class Collider;
 // start touching and at least one is a trigger, OnTriggerEnter runs on the active components of both objects
 // (each with the other's collider), once per pair until the pair separates or one of them leaves the world.
 // New pairs are reported in a fixed order (by the colliders' registration order) so replays repeat.
+//
+// Queries never walk a body their layer mask or trigger rule excludes: bodies are kept in runs of one layer and
+// trigger flag, static ones apart from those that move, and a ray cuts the boxes of the runs it may hit before it
+// tests any shape exactly. Layer and trigger flag, like the pose, are taken at each sync.
 class PhysicsWorld : public EngineSystem {
  public:
   // Registers the colliders that are already enabled.

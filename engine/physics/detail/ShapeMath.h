@@ -33,8 +33,8 @@ inline ShapePose PoseOf(const Collider& c, Vec3 half) {
 
 inline float Axis(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 
-inline bool Contains(const ShapePose& p, Vec3 world) {
-  Vec3 l = p.rotation.Inverse() * (world - p.position);
+// Whether a point given in the volume's own frame (rotation undone, centre at the origin) lies strictly inside.
+inline bool ContainsLocal(const ShapePose& p, Vec3 l) {
   switch (p.kind) {
     case ColliderShape::Box:
       return std::fabs(l.x) < p.half.x && std::fabs(l.y) < p.half.y && std::fabs(l.z) < p.half.z;
@@ -53,9 +53,12 @@ inline bool Contains(const ShapePose& p, Vec3 world) {
   return false;
 }
 
-// Whether a sphere reaches the volume (touching counts).
-inline bool SphereTouches(const ShapePose& p, Vec3 center, float radius) {
-  Vec3 l = p.rotation.Inverse() * (center - p.position);
+inline bool Contains(const ShapePose& p, Vec3 world) {
+  return ContainsLocal(p, p.rotation.Inverse() * (world - p.position));
+}
+
+// Whether a sphere, its centre given in the volume's own frame, reaches the volume (touching counts).
+inline bool SphereTouchesLocal(const ShapePose& p, Vec3 l, float radius) {
   switch (p.kind) {
     case ColliderShape::Box: {
       Vec3 c{std::clamp(l.x, -p.half.x, p.half.x), std::clamp(l.y, -p.half.y, p.half.y),
@@ -78,12 +81,13 @@ inline bool SphereTouches(const ShapePose& p, Vec3 center, float radius) {
   return false;
 }
 
-// Where a ray (unit `dir`, from `origin`) first enters the volume: distance `t` along it and the outward normal
-// there. A ray that starts inside does not enter.
-inline bool RayEnters(const ShapePose& p, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal) {
-  Quat inv = p.rotation.Inverse();
-  Vec3 o = inv * (origin - p.position);
-  Vec3 d = inv * dir;
+inline bool SphereTouches(const ShapePose& p, Vec3 center, float radius) {
+  return SphereTouchesLocal(p, p.rotation.Inverse() * (center - p.position), radius);
+}
+
+// Where a ray first enters the volume, the ray (origin `o`, unit direction `d`) given in the volume's own frame:
+// distance `t` along it and the outward normal there, in that frame. A ray that starts inside does not enter.
+inline bool RayEntersLocal(const ShapePose& p, Vec3 o, Vec3 d, float maxT, float& t, Vec3& normal) {
   auto sphere = [&](Vec3 c, float r, float& ts, Vec3& n) {
     Vec3 m = o - c;
     float b = Vec3::Dot(m, d);
@@ -130,7 +134,7 @@ inline bool RayEnters(const ShapePose& p, Vec3 origin, Vec3 dir, float maxT, flo
       if (!sphere({}, p.half.x, t, n)) return false;
       break;
     case ColliderShape::Capsule: {
-      if (Contains(p, origin)) return false;
+      if (ContainsLocal(p, o)) return false;
       int a = p.axis;
       float r = Axis(p.half, (a + 1) % 3);
       float seg = std::max(Axis(p.half, a) - r, 0.f);
@@ -165,7 +169,15 @@ inline bool RayEnters(const ShapePose& p, Vec3 origin, Vec3 dir, float maxT, flo
     }
   }
   if (t > maxT) return false;
-  normal = p.rotation * n;
+  normal = n;
+  return true;
+}
+
+// As RayEntersLocal for a ray in world space (unit `dir`, from `origin`); the normal in world space.
+inline bool RayEnters(const ShapePose& p, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal) {
+  const Quat inv = p.rotation.Inverse();
+  if (!RayEntersLocal(p, inv * (origin - p.position), inv * dir, maxT, t, normal)) return false;
+  normal = p.rotation * normal;
   return true;
 }
 

@@ -143,7 +143,7 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestAcceptedCollider) {
       {"NaN origin", {kNaN, 0, 0}, {1, 0, 0}, 100, LayerMask::kAll, ignore, nullptr, 0, {}},
       {"negative distance", {0, 0, 0}, {1, 0, 0}, -1, LayerMask::kAll, ignore, nullptr, 0, {}},
   };
-  // Small worlds test every body, big ones walk the broadphase: both must agree.
+  // A crowded world (runs of boxes longer than one block) must answer as a small one does.
   for (int crowd : {0, 100}) {
     for (int i = 0; i < crowd; ++i) Sphere("far", {30.f + static_cast<float>(i), -40, -60}, 0.3f);
     Physics::SyncTransforms();
@@ -222,4 +222,59 @@ TEST(PhysicsLateWorld, PicksUpTheEnabledCollidersThatExist) {
   auto& world = engine.AddSystem<PhysicsWorld>(engine);
   EXPECT_EQ(world.BodyCount(), 1);
   EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"on"}));
+}
+
+// The world picks up what changed about a body at each sync: where it is, how it is turned, its layer and whether it
+// is a trigger. Each step changes one thing and then the ray must see exactly that.
+TEST_F(PhysicsTest, QueriesSeeEachBodyAsItWasLastSynced) {
+  auto* box = Box("box", {5, 0, 0}, {2, 2, 2}, 3);  // faces x = 4 while unturned
+  Box("still", {0, 0, 5}, {1, 1, 1}, 3);
+  Physics::SyncTransforms();
+  auto distance = [](uint32_t mask, QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) {
+    RaycastHit hit;
+    return Physics::Raycast({0, 0, 0}, {1, 0, 0}, 50, mask, &hit, triggers) ? hit.Distance : -1.f;
+  };
+  EXPECT_NEAR(distance(1u << 3), 4.f, 1e-4f);
+  // Moving again and again: its box follows at every sync.
+  for (float x : {8.f, 12.f, 6.f}) {
+    box->GetTransform().SetPosition({x, 0, 0});
+    Physics::SyncTransforms();
+    EXPECT_NEAR(distance(1u << 3), x - 1.f, 1e-4f) << "at x = " << x;
+  }
+  // Turned 45 degrees about y: the corner points at the ray, √2 from the centre.
+  box->GetTransform().SetEulerAngles({0, 45, 0});
+  Physics::SyncTransforms();
+  EXPECT_NEAR(distance(1u << 3), 6.f - std::sqrt(2.f), 1e-4f);
+  box->GetTransform().SetEulerAngles({0, 0, 0});
+  Physics::SyncTransforms();
+  EXPECT_NEAR(distance(1u << 3), 5.f, 1e-4f);
+  // Another layer: gone from the old mask, found by the new one.
+  box->GetGameObject().SetLayer(4);
+  Physics::SyncTransforms();
+  EXPECT_EQ(distance(1u << 3), -1.f);
+  EXPECT_NEAR(distance(1u << 4), 5.f, 1e-4f);
+  EXPECT_EQ(Names(Physics::OverlapSphere({6, 0, 0}, 0.5f, 1u << 3)), std::vector<std::string>{});
+  EXPECT_EQ(Names(Physics::OverlapSphere({6, 0, 0}, 0.5f, 1u << 4)), std::vector<std::string>{"box"});
+  // A trigger now: skipped by rays unless they ask for triggers.
+  box->IsTrigger = true;
+  Physics::SyncTransforms();
+  EXPECT_EQ(distance(1u << 4), -1.f);
+  EXPECT_NEAR(distance(1u << 4, QueryTriggerInteraction::Collide), 5.f, 1e-4f);
+}
+
+// The queries remember the current engine's world; an engine that goes takes its world with it, and the next
+// engine's queries answer from its own world, or find nothing without one.
+TEST(PhysicsWorlds, EachEngineIsQueriedInItsOwnWorld) {
+  auto withBox = [](bool world, bool box) {
+    Engine engine;
+    engine.Scenes().SetActiveScene(engine.Scenes().CreateScene("Test"));
+    if (world) engine.AddSystem<PhysicsWorld>(engine);
+    if (box) GameObject::Create("box")->AddComponent<BoxCollider>()->Size = {1, 1, 1};
+    Physics::SyncTransforms();
+    return Physics::Raycast({0, 0, -5}, {0, 0, 1}, 10);
+  };
+  EXPECT_TRUE(withBox(true, true));
+  EXPECT_FALSE(withBox(true, false));
+  EXPECT_FALSE(withBox(false, true));
+  EXPECT_TRUE(withBox(true, true));
 }
