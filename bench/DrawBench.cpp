@@ -149,7 +149,7 @@ struct TypicalMap {
 
 void BM_DrawTypicalMap(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display: run the bench under xvfb-run");
+    state.SkipWithError("skipped: no display (run the bench under xvfb-run)");
     return;
   }
   TypicalMap map;
@@ -179,7 +179,7 @@ BENCHMARK(BM_DrawTypicalMap)->Unit(benchmark::kMillisecond);
 // game's case: every cone rebuilds its fan each frame (the rebuild itself, game logic, is not timed).
 void BM_BuildTypicalFrameCpu(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display: run the bench under xvfb-run");
+    state.SkipWithError("skipped: no display (run the bench under xvfb-run)");
     return;
   }
   TypicalMap map;
@@ -218,7 +218,7 @@ BENCHMARK(BM_BuildTypicalFrameCpu)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchma
 // reports its heap allocations.
 void BM_TypicalMapFrame(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display: run the bench under xvfb-run");
+    state.SkipWithError("skipped: no display (run the bench under xvfb-run)");
     return;
   }
   TypicalMap map;
