@@ -35,7 +35,7 @@ AudioVoiceId AudioService::Start(std::shared_ptr<const AudioClip> clip, bool mus
   v.order = _order++;
   if (!StartVoice(v)) return 0;
   // A voice started while paused waits with the rest until focus returns.
-  if (_paused) PauseAll(true);
+  if (Paused()) PauseAll(true);
   _voices.push_back(std::move(v));
   return _voices.back().id;
 }
@@ -141,14 +141,18 @@ std::vector<AudioVoiceInfo> AudioService::Voices() const {
   return out;
 }
 
-void AudioService::SetPaused(bool paused) {
-  if (paused == _paused) return;
-  _paused = paused;
-  PauseAll(paused);
+void AudioService::SetPaused(bool paused, PauseHolder holder) {
+  const bool was = Paused();
+  if (paused) {
+    _pauseHolders |= static_cast<unsigned>(holder);
+  } else {
+    _pauseHolders &= ~static_cast<unsigned>(holder);
+  }
+  if (Paused() != was) PauseAll(Paused());
 }
 
 void AudioService::Advance(double realSeconds) {
-  if (_paused || realSeconds <= 0.0) return;
+  if (Paused() || realSeconds <= 0.0) return;
   for (Voice& v : _voices) v.elapsed += realSeconds;
   for (size_t i = 0; i < _voices.size();) {
     if (Ended(_voices[i])) {

@@ -54,9 +54,13 @@ class AudioService : public EngineSystem {
   AudioVoiceId Music() const;
   std::vector<AudioVoiceInfo> Voices() const;
 
-  // Focus loss pauses every voice in place; voices neither age nor end while paused.
-  void SetPaused(bool paused);
-  bool Paused() const { return _paused; }
+  // Who holds the sound paused: the window loop while the app has no focus, the game while its pause is shown.
+  // Sound plays again only once no holder is left.
+  enum class PauseHolder : unsigned { Focus = 1u, Game = 2u };
+  // Pauses every voice in place; voices neither age nor end while paused.
+  void SetPaused(bool paused, PauseHolder holder = PauseHolder::Focus);
+  bool Paused() const { return _pauseHolders != 0; }
+  bool PausedBy(PauseHolder holder) const { return (_pauseHolders & static_cast<unsigned>(holder)) != 0; }
 
   // Ages the voices by `realSeconds` and retires those that have played out. The engine's frame calls it.
   void Advance(double realSeconds);
@@ -94,7 +98,7 @@ class AudioService : public EngineSystem {
   std::vector<Voice> _voices;
   AudioVoiceId _nextId = 1;
   uint64_t _order = 0;
-  bool _paused = false;
+  unsigned _pauseHolders = 0;  // PauseHolder bits
 };
 
 }  // namespace engine

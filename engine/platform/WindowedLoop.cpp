@@ -28,6 +28,8 @@ bool WindowedLoop::Open(std::string* error) {
   if (!_events) _events = &_engine.AddSystem<ui::EventSystem>(_engine);
   _stick = _engine.GetSystem<KeyboardStick>();
   if (!_stick) _stick = &_engine.AddSystem<KeyboardStick>();
+  _lifecycle = _engine.GetSystem<AppLifecycle>();
+  if (!_lifecycle) _lifecycle = &_engine.AddSystem<AppLifecycle>();
   _input = std::make_unique<SdlInput>(_events, _stick);
   UpdateSizes();
   _lastCounter = SDL_GetPerformanceCounter();
@@ -61,33 +63,57 @@ void WindowedLoop::SetPaused(bool paused) {
   }
 }
 
+void WindowedLoop::Suspend(AppEvent event) {
+  // A screenshot run never pauses, so the game is not told either: it would stop its clock under the picture.
+  if (!_options.Screenshot.empty()) return;
+  if (_lifecycle && !_paused) _lifecycle->Notify(event);
+  SetPaused(true);
+}
+
+void WindowedLoop::Wake(AppEvent event) {
+  if (!_options.Screenshot.empty()) return;
+  if (_lifecycle && _paused) _lifecycle->Notify(event);
+  SetPaused(false);
+}
+
+void WindowedLoop::Quit() {
+  // Closing the window often comes twice (the window's close, then SDL's quit): the game hears it once.
+  if (_engine.QuitRequested()) return;
+  if (_lifecycle) _lifecycle->Notify(AppEvent::QuitRequested);
+  _engine.RequestQuit(0);
+}
+
 void WindowedLoop::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      _engine.RequestQuit(0);
+      Quit();
       return;
     case SDL_APP_WILLENTERBACKGROUND:
-      SetPaused(true);
+      Suspend(AppEvent::WillEnterBackground);
       return;
     case SDL_APP_DIDENTERFOREGROUND:
-      SetPaused(false);
+      Wake(AppEvent::EnteredForeground);
       return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          Suspend(AppEvent::FocusLost);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
-          SetPaused(true);
+          Suspend(AppEvent::Minimised);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Wake(AppEvent::FocusGained);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-          SetPaused(false);
+          Wake(AppEvent::Restored);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           UpdateSizes();
           break;
         case SDL_WINDOWEVENT_CLOSE:
-          _engine.RequestQuit(0);
+          Quit();
           break;
         default:
           break;
@@ -96,6 +122,10 @@ void WindowedLoop::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
         if (!e.key.repeat) _window.ToggleFullscreen();
+        return;
+      }
+      if (e.key.keysym.scancode == SDL_SCANCODE_Q && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+        Quit();
         return;
       }
       break;

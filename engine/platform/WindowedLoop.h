@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowOptions.h"
@@ -13,6 +14,7 @@
 namespace engine {
 
 class Engine;
+class AppLifecycle;
 class KeyboardStick;
 namespace gl {
 class GlRenderer;
@@ -24,10 +26,12 @@ class EventSystem;
 // The app loop in a window: SDL events in, Engine::Frame with the real frame time, the frame drawn and shown.
 // Losing focus (or going to the background, or being minimised) pauses it: no frames run and sound stops until
 // focus returns, and the time away never reaches the game as one long frame. Closing the window ends the game
-// through Engine::Quit. F11 toggles full screen. A run that writes a screenshot never pauses.
+// through Engine::Quit; so does Ctrl+Q. F11 toggles full screen. A run that writes a screenshot never pauses.
 //
-// The engine gets what the window needs as systems when it lacks them: the renderer, the UI event system and the
-// keyboard stick.
+// Each of those is reported first to the engine's AppLifecycle, so the game can save and show its own pause.
+//
+// The engine gets what the window needs as systems when it lacks them: the renderer, the UI event system, the
+// keyboard stick and the app lifecycle.
 class WindowedLoop {
  public:
   WindowedLoop(Engine& engine, WindowOptions options);
@@ -55,6 +59,10 @@ class WindowedLoop {
  private:
   void HandleEvent(const SDL_Event& e);
   void SetPaused(bool paused);
+  // Tells the game, then pauses or resumes the loop.
+  void Suspend(AppEvent event);
+  void Wake(AppEvent event);
+  void Quit();
   void UpdateSizes();
 
   Engine& _engine;
@@ -63,6 +71,7 @@ class WindowedLoop {
   gl::GlRenderer* _renderer = nullptr;
   ui::EventSystem* _events = nullptr;
   KeyboardStick* _stick = nullptr;
+  AppLifecycle* _lifecycle = nullptr;
   std::unique_ptr<SdlInput> _input;
   bool _paused = false;
   bool _finished = false;

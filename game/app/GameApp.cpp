@@ -23,6 +23,7 @@
 #include "engine/nav/NavMeshWorld.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/KeyboardStick.h"
 #include "engine/platform/WindowedLoop.h"
 #include "engine/render/model/RenderComponents.h"
@@ -34,7 +35,9 @@
 #include "game/core/CoreComponents.h"
 #include "game/core/Main.h"
 #include "game/core/StartupHooks.h"
+#include "game/core/Vibration.h"
 #include "game/data/DataCtl.h"
+#include "game/data/SettingsCtl.h"
 #include "game/level/GameLayers.h"
 #include "game/level/GameTransition.h"
 #include "game/level/LevelComponents.h"
@@ -48,6 +51,27 @@
 namespace tolvek {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The player's settings sit on top of the designer's mix: a music setting of 50 % plays the music at half the
+// mix's music level. The mix levels are taken once the audio has loaded.
+struct MixLevels {
+  float music = 1.f;
+  float sound = 1.f;
+};
+
+engine::Task LoadAudioThenSettings(std::shared_ptr<MixLevels> mix) {
+  co_await GameAudioManager::Instance().Load();
+  mix->music = GameAudioManager::Instance().MusicVolume();
+  mix->sound = GameAudioManager::Instance().SoundVolume();
+  SettingsCtl::Instance().SetApplier([mix](const SettingsCtl& s) {
+    GameAudioManager::Instance().SetMusicVolume(mix->music * s.MusicVolume());
+    GameAudioManager::Instance().SetSoundVolume(mix->sound * s.SoundVolume());
+    Vibration::Instance().SetEnabled(s.Vibration());
+  });
+  SettingsCtl::Instance().Load();
+}
+}  // namespace
 
 GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
 
@@ -106,6 +130,8 @@ void GameApp::AddServices() {
   }
   // Headless too, so the joystick finds a keyboard stick wherever the game runs.
   e.AddSystem<engine::KeyboardStick>();
+  // Headless too: scripts and tests report focus and quitting through it as the window does.
+  e.AddSystem<engine::AppLifecycle>();
   e.AddSystem<AppAlerts>(e, _options.dataDir);
   auto& ads = e.AddSystem<engine::SimulatedAdService>();
   if (!_options.headless) ads.SetOverlayFactory(engine::AdOverlay::Factory());
@@ -121,7 +147,9 @@ void GameApp::AddServices() {
   hooks.SetCurrentSubLevel([] { return LevelManager::Instance().CurrentSubLevelScenes(); });
   hooks.SetAction(StartupStep::InitAds, [](Main&) { AdManager::Instance().Init(); });
   hooks.SetTask(StartupStep::LoadEffects, [](Main&) { return GameEffectManager::Instance().Load(); });
-  hooks.SetTask(StartupStep::LoadAudio, [](Main&) { return GameAudioManager::Instance().Load(); });
+  // The settings apply as soon as the levels they scale are known, before any music starts.
+  hooks.SetTask(StartupStep::LoadAudio,
+                [](Main&) { return LoadAudioThenSettings(std::make_shared<MixLevels>()); });
   hooks.SetAction(StartupStep::ShowTransition, [](Main& main) {
     engine::GameObject* overlay = main.UITransition.Get();
     if (auto* transition = overlay ? overlay->GetComponent<GameTransition>() : nullptr) transition->Show();

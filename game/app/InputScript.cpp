@@ -37,6 +37,18 @@ std::optional<Key> KeyNamed(const std::string& word) {
   if (word == "back") return Key::Back;
   return std::nullopt;
 }
+
+std::optional<engine::AppEvent> AppEventNamed(const std::string& word) {
+  using engine::AppEvent;
+  if (word == "focus-lost") return AppEvent::FocusLost;
+  if (word == "minimised") return AppEvent::Minimised;
+  if (word == "background") return AppEvent::WillEnterBackground;
+  if (word == "focus-gained") return AppEvent::FocusGained;
+  if (word == "restored") return AppEvent::Restored;
+  if (word == "foreground") return AppEvent::EnteredForeground;
+  if (word == "quit") return AppEvent::QuitRequested;
+  return std::nullopt;
+}
 }  // namespace
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& fileName, std::string& error) {
@@ -113,8 +125,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       if (!r) return fail("ad: \"" + w[2] + "\" is not completed, skipped or failed");
       c.What = Kind::Ad;
       c.Outcome = *r;
+    } else if (cmd == "app") {
+      constexpr const char* kEvents = "focus-lost, minimised, background, focus-gained, restored, foreground or quit";
+      if (args != 1) return fail(std::string("app needs one event: ") + kEvents);
+      std::optional<engine::AppEvent> e = AppEventNamed(w[2]);
+      if (!e) return fail("app: \"" + w[2] + "\" is not " + kEvents);
+      c.What = Kind::App;
+      c.Event = *e;
     } else {
-      return fail("unknown command \"" + cmd + "\" (expected down, move, up, tap, key or ad)");
+      return fail("unknown command \"" + cmd + "\" (expected down, move, up, tap, key, ad or app)");
     }
     script._commands.push_back(std::move(c));
   }

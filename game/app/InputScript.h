@@ -8,6 +8,7 @@
 
 #include "engine/ads/AdShowResult.h"
 #include "engine/core/Math.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/KeyboardStick.h"
 
 namespace tolvek {
@@ -23,12 +24,14 @@ namespace tolvek {
 //   3s     key right down      keyboard: up, down, left, right, sprint (Shift), back; then down or up
 //   4s     tap Root/UIGameplay/ButtonPause    a tap at the centre of that UI object's rectangle
 //   5s     ad skipped          how the next advert shown ends: completed, skipped or failed
+//   6s     app focus-lost      what the window would report: focus-lost, minimised, background, focus-gained,
+//                              restored, foreground, quit (quit ends the run as closing the window does)
 //
 // A number alone is a frame of the run (the first frame is 1); a number with "s" is seconds of real run time.
 // Times never go back. Blank lines and text after "#" are ignored.
 class InputScript {
  public:
-  enum class Kind { Down, Move, Up, Tap, Key, Ad };
+  enum class Kind { Down, Move, Up, Tap, Key, Ad, App };
   struct Command {
     int Line = 0;            // 1-based line of the file, for messages
     bool AtSeconds = false;  // false: at frame `Frame`
@@ -41,6 +44,7 @@ class InputScript {
     engine::KeyboardStick::Key KeyName = engine::KeyboardStick::Key::Up;
     bool KeyDown = false;
     engine::AdShowResult Outcome = engine::AdShowResult::Finished;
+    engine::AppEvent Event = engine::AppEvent::FocusLost;
   };
 
   // The commands of `text`, or nothing with `error` set to "FILE:LINE: what is wrong".

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/KeyboardStick.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -82,6 +83,14 @@ void InputScriptPlayer::Run(const InputScript::Command& c) {
       auto* ads = _engine.GetSystem<engine::SimulatedAdService>();
       if (!ads) return fail("the game has no simulated advert service");
       ads->QueueResult(c.Outcome);
+      break;
+    }
+    case InputScript::Kind::App: {
+      auto* lifecycle = _engine.GetSystem<engine::AppLifecycle>();
+      if (!lifecycle) return fail("the game has no app lifecycle");
+      // As the window loop does: the game hears it first, then the run quits.
+      lifecycle->Notify(c.Event);
+      if (c.Event == engine::AppEvent::QuitRequested) _engine.RequestQuit(0);
       break;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/level/GameIrisCover.h"
+#include "game/level/GamePauseCtl.h"
 #include "game/level/GameTimeMaster.h"
 #include "game/level/GameTransition.h"
 #include "game/level/GameplayCtl.h"
@@ -14,6 +15,7 @@ void RegisterLevelComponents() {
       .Field("_mask", &GameTransition::_mask)
       .Field("_maxScale", &GameTransition::_maxScale);
   registry.Register<GameTimeMaster>("GameTimeMaster");
+  registry.Register<GamePauseCtl>("GamePauseCtl");
   registry.Register<GameplayCtl>("GameplayCtl").Field("_speed", &GameplayCtl::_speed);
   registry.Register<GameIrisCover>("GameIrisCover")
       .Field("_mask", &GameIrisCover::_mask)

@@ -93,6 +93,24 @@ TEST(SilentAudio, PausedVoicesNeitherAgeNorEnd) {
   EXPECT_FALSE(audio.IsPlaying(v));
 }
 
+TEST(SilentAudio, SoundResumesOnlyWhenEveryHolderLetGo) {
+  using Holder = AudioService::PauseHolder;
+  SilentAudioService audio;
+  AudioVoiceId v = audio.PlaySound(Clip("fuji", 1.0), false);
+  audio.SetPaused(true, Holder::Game);  // the game's pause panel
+  audio.SetPaused(true, Holder::Focus);  // then the window loses focus
+  audio.SetPaused(false, Holder::Focus);  // focus is back, the pause panel still up
+  EXPECT_TRUE(audio.Paused());
+  EXPECT_TRUE(audio.PausedBy(Holder::Game));
+  EXPECT_FALSE(audio.PausedBy(Holder::Focus));
+  audio.Advance(5.0);
+  EXPECT_TRUE(audio.IsPlaying(v)) << "still held by the game";
+  audio.SetPaused(false, Holder::Game);
+  EXPECT_FALSE(audio.Paused());
+  audio.Advance(1.0);
+  EXPECT_FALSE(audio.IsPlaying(v));
+}
+
 TEST(SilentAudio, VolumeIsClampedAndNullClipsPlayNothing) {
   SilentAudioService audio;
   AudioVoiceId v = audio.PlaySound(Clip("a", 1.0), false, 3.f);

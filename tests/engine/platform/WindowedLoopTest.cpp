@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/SilentAudioService.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/KeyboardStick.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -139,6 +140,52 @@ TEST_F(WindowedLoopTest, LosingFocusStopsFramesSoundAndHeldPointersUntilItReturn
   EXPECT_FALSE(audio.Paused());
   EXPECT_EQ(Time::FrameCount(), frames + 1);
   EXPECT_EQ(log, (std::vector<std::string>{"down 0", "up 0"}));
+}
+
+TEST_F(WindowedLoopTest, FocusBackgroundAndQuitReachTheGameBeforeTheLoopActsOnThem) {
+  auto* lifecycle = w.engine.GetSystem<AppLifecycle>();
+  ASSERT_NE(lifecycle, nullptr) << "the loop adds the lifecycle the game listens to";
+  auto* listener = GameObject::Create("Listener");
+  std::vector<std::string> heard;
+  lifecycle->OnEvent.Connect(listener, [&](AppEvent e) {
+    // What the loop had done when the listener ran.
+    heard.push_back(std::to_string(int(e)) + (w.loop->Paused() ? " paused" : " running") +
+                    (w.engine.QuitRequested() ? " quitting" : ""));
+  });
+  auto step = [&] {
+    for (int i = 0; i < 3; ++i) w.loop->Step();
+  };
+  w.loop->Step();
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_MINIMIZED);  // already away: not told twice
+  step();
+  Window(SDL_WINDOWEVENT_RESTORED);
+  step();
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  Push(bg);
+  step();
+  bg.type = SDL_APP_DIDENTERFOREGROUND;
+  Push(bg);
+  step();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_Q;
+  key.key.keysym.mod = KMOD_LCTRL;
+  key.key.windowID = WindowId();
+  Push(key);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);  // the window's own quit after the key: heard once
+  for (int i = 0; i < 3 && !w.engine.QuitRequested(); ++i) w.loop->Step();
+  w.loop->Step();
+  EXPECT_TRUE(w.engine.QuitRequested());
+  auto line = [](AppEvent e, const char* state) { return std::to_string(int(e)) + state; };
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       line(AppEvent::FocusLost, " running"), line(AppEvent::Restored, " paused"),
+                       line(AppEvent::WillEnterBackground, " running"),
+                       line(AppEvent::EnteredForeground, " paused"), line(AppEvent::QuitRequested, " running"),
+                   }));
 }
 
 TEST(WindowedLoopClock, RealFrameTimesAreCappedAndTimeAwayNeverReachesTheGame) {

@@ -173,10 +173,11 @@ TEST_F(ScriptedRunTest, TheStickWalksAndSprintsTheAssassinWhoTiresAndSlipsBackIn
 TEST(InputScriptTest, EveryLineIsCheckedAndBadOnesAreNamedByNumber) {
   std::string error;
   auto ok = InputScript::Parse(
-      "# comment\n\n1 down 10 20\n1 move 30 40 2\n2.5s up\n3s key sprint down\n4s tap Root/Button\n5s ad skipped\n",
+      "# comment\n\n1 down 10 20\n1 move 30 40 2\n2.5s up\n3s key sprint down\n4s tap Root/Button\n5s ad skipped\n"
+      "6s app background\n7s app quit\n",
       "walk.txt", error);
   ASSERT_TRUE(ok) << error;
-  ASSERT_EQ(ok->Commands().size(), 6u);
+  ASSERT_EQ(ok->Commands().size(), 8u);
   EXPECT_EQ(ok->Commands()[1].PointerId, 2);
   EXPECT_EQ(ok->Commands()[1].Line, 4);
   EXPECT_TRUE(ok->Commands()[2].AtSeconds);
@@ -184,6 +185,8 @@ TEST(InputScriptTest, EveryLineIsCheckedAndBadOnesAreNamedByNumber) {
   EXPECT_EQ(ok->Commands()[3].KeyName, engine::KeyboardStick::Key::Sprint);
   EXPECT_EQ(ok->Commands()[4].Target, "Root/Button");
   EXPECT_EQ(ok->Commands()[5].Outcome, engine::AdShowResult::Skipped);
+  EXPECT_EQ(ok->Commands()[6].Event, engine::AppEvent::WillEnterBackground);
+  EXPECT_EQ(ok->Commands()[7].Event, engine::AppEvent::QuitRequested);
 
   struct Bad {
     const char* text;
@@ -201,6 +204,8 @@ TEST(InputScriptTest, EveryLineIsCheckedAndBadOnesAreNamedByNumber) {
       {"1 key up sideways\n", "walk.txt:1: key: \"sideways\""},
       {"1 ad maybe\n", "walk.txt:1: ad: \"maybe\""},
       {"1 tap\n", "walk.txt:1: tap needs"},
+      {"1 app sleep\n", "walk.txt:1: app: \"sleep\""},
+      {"1 app\n", "walk.txt:1: app needs one event"},
       {"1\n", "walk.txt:1: a time without a command"},
       {"1 down nan 2\n", "walk.txt:1: down: X and Y must be numbers"},
   };
