@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   app.add_option("--window", window, "Window size WxH (default 540x960)");
   app.add_option("--scene", options.startScene,
                  "Start in this scene instead of the splash (fx_showcase: every effect)");
+  app.add_option("--screen", options.previewScreen,
+                 "Development: open this screen template (p_select_buff, ...) over the HUD once the game has loaded");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG to this file and exit");
   app.add_option("--script", options.script, "Play recorded input from this file");
   app.add_flag("--autoplay", options.autoplay, "A bot plays");

@@ -1,6 +1,7 @@
 #include "game/app/GameApp.h"
 
 #include "game/app/InputScriptPlayer.h"
+#include "game/app/ScreenPreview.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -47,6 +48,7 @@
 #include "game/presentation/PresentationComponents.h"
 #include "game/screens/AdComponents.h"
 #include "game/screens/AdManager.h"
+#include "game/screens/ScreenComponents.h"
 
 namespace tolvek {
 
@@ -102,6 +104,7 @@ void GameApp::RegisterAllComponents() {
   RegisterActorComponents();
   RegisterPresentationComponents();
   RegisterAdComponents();
+  RegisterScreenComponents();
 }
 
 void GameApp::RegisterAssetKinds(engine::AssetStore& store) {
@@ -139,6 +142,8 @@ void GameApp::AddServices() {
   ads.SetNeverReady(_options.adNeverReady);
   AdManager::Instance().gameId = _options.adGameId;
   AdManager::Instance().SetDebugAds(_options.debugAds);
+
+  if (!_options.previewScreen.empty()) e.AddSystem<ScreenPreview>(_options.previewScreen);
 
   auto& hooks = StartupHooks::Instance();
   // This game's own set of hooks: a game made earlier in the process (tests) left its set behind.

@@ -24,6 +24,7 @@ struct GameOptions {
   int windowHeight = 960;
   std::string screenshot;
   std::string startScene = "Splash";  // a test scene instead (the effects showcase)
+  std::string previewScreen;  // development: a screen template opened over the HUD once the game has loaded
   std::string script;
   bool autoplay = false;
 };
