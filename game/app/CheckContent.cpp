@@ -1,16 +1,3 @@
-#include "game/app/CheckContent.h"
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <map>
-#include <memory>
-#include <optional>
-#include <set>
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/assets/AssetStore.h"
@@ -27,12 +14,24 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/model/RenderComponents.h"
+#include "game/app/CheckContent.h"
 #include "game/app/GameApp.h"
 #include "game/core/SceneMaster.h"
 #include "game/data/ConfigCtl.h"
 #include "game/level/GameLayers.h"
 #include "game/level/LevelComponents.h"
 #include "game/presentation/EffectNameCheck.h"
+#include "game/screens/ScreenKeys.h"
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unistd.h>
 
 namespace tolvek {
 
@@ -468,6 +467,16 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
 
   result.NavChecked = navigation && navChecked == result.SubLevels && result.SubLevels > 0;
   if (navigation && !result.NavChecked) result.NavNote = "some maps did not load";
+
+  // A screen the game opens by key with no layout would simply never appear.
+  for (const std::string& key : ScreenKeys::All()) {
+    const engine::Asset* screen = assets.Find(key);
+    if (!screen || screen->kind != "template") {
+      result.Problems.push_back("no screen layout \"" + key + "\" (a template the game opens by that key)");
+    } else if (!assets.Get(key)) {
+      result.Problems.push_back(screen->path + ": the screen layout \"" + key + "\" does not load");
+    }
+  }
 
   // Only the raw types this content actually names are worth reporting.
   std::set<std::string> named;
