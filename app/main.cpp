@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
   CLI::App app{"Tolvek: a stealth-action game. Without options it opens a window and plays."};
   app.add_flag("--headless", options.headless, "Run without a window (needs --frames)");
   app.add_option("--frames", options.frames, "Frames to run before exiting")->check(CLI::NonNegativeNumber);
-  app.add_option("--seed", options.seed, "Seed of the game's random generator");
-  app.add_option("--dt", options.frameDt, "Real frame time in seconds for headless frames")
-      ->check(CLI::Range(0.0001f, 1.f));
+  auto* seedOption = app.add_option("--seed", options.seed, "Seed of the game's random generator");
+  auto* dtOption = app.add_option("--dt", options.frameDt, "Real frame time in seconds for headless frames")
+                       ->check(CLI::Range(0.0001f, 1.f));
   app.add_option("--data-dir", options.dataDir, "Persistent data folder (saves, log)");
   auto* contentOption =
       app.add_option("--content-dir", options.contentDir, "Content folder")->check(CLI::ExistingDirectory);
@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
                  "Development: open this screen template (p_select_buff, ...) over the HUD once the game has loaded");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG to this file and exit");
   app.add_option("--script", options.script, "Play recorded input from this file");
+  app.add_option("--record", options.record, "Write the run's input to this file (replay it with --script)");
+  app.add_option("--hash-every", options.hashEverySeconds,
+                 "Headless: print the state digest every this many seconds of run time")
+      ->check(CLI::PositiveNumber);
   app.add_flag("--autoplay", options.autoplay, "A bot plays");
   auto* checkConfig = app.add_subcommand("check-config", "Load the configuration and print every table's row count");
   std::string configFile = tolvek::kDefaultConfigFile;
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
   auto* checkContentDir = checkContent->add_option("dir", contentDir, "Content folder")->check(CLI::ExistingDirectory);
   CLI11_PARSE(app, argc, argv);
 
+  options.seedGiven = seedOption->count() > 0;
+  options.dtGiven = dtOption->count() > 0;
   if (contentOption->count() == 0) options.contentDir = FindContentDir(options.contentDir);
   if (checkContentDir->count() == 0) contentDir = FindContentDir(contentDir);
   if (*checkConfig) return tolvek::RunCheckConfig(configFile);

@@ -69,6 +69,8 @@ void SimulatedAdService::CompleteShow(AdShowResult result) {
   if (_showing.empty()) return;
   std::string placement = std::move(_showing);
   _showing.clear();
+  ++_showsEnded;
+  _lastResult = result;
   if (!_startPosted) Post(Note::Kind::Start, placement);
   if (result == AdShowResult::Failed) Post(Note::Kind::Error, "advert service: \"" + placement + "\" failed to play");
   Post(Note::Kind::Finish, placement, result);

@@ -53,6 +53,9 @@ class SimulatedAdService : public AdService, public EngineSystem {
   bool TestMode() const { return _testMode; }
   // The placement whose advert plays, or empty.
   const std::string& Showing() const { return _showing; }
+  // Shows that played and ended (CompleteShow), and how the last of them ended.
+  int ShowsEnded() const { return _showsEnded; }
+  AdShowResult LastShowResult() const { return _lastResult; }
 
   void OnStage(FrameStage stage) override;
   void Tick();  // one frame of the simulation; OnStage(Input) calls it
@@ -78,6 +81,8 @@ class SimulatedAdService : public AdService, public EngineSystem {
   std::string _showing;
   int _showLeft = 0;
   bool _startPosted = false;
+  int _showsEnded = 0;
+  AdShowResult _lastResult = AdShowResult::Failed;
   std::deque<AdShowResult> _script;
   std::deque<std::string> _loadFailures;
   std::vector<Note> _outbox;

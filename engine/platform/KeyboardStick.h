@@ -18,6 +18,9 @@ class KeyboardStick : public EngineSystem {
   static constexpr float kWalkDeflection = 0.5f;
 
   void SetKey(Key key, bool down);
+  // The keys as the window last set them, before the input stage takes them over (an input recorder reads them).
+  bool KeyHeld(Key key) const { return _down[static_cast<size_t>(key)]; }
+  bool BackQueued() const { return _backQueued; }
   void ReleaseAll();
 
   // Direction in screen terms (x right, y up), length kWalkDeflection walking, 1 sprinting, zero at rest.

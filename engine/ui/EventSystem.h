@@ -59,13 +59,16 @@ class EventSystem : public EngineSystem {
   void ProcessQueue();
   void OnStage(FrameStage stage) override;
 
- private:
   enum class Kind { Down, Move, Up };
   struct Queued {
     Kind kind;
     int id;
     Vec2 position;
   };
+  // The events injected since the last input stage, oldest first (an input recorder reads them).
+  const std::vector<Queued>& Pending() const { return _queue; }
+
+ private:
   void HandleDown(int id, Vec2 position);
   void HandleMove(int id, Vec2 position);
   void HandleUp(int id, Vec2 position);

@@ -1,9 +1,14 @@
 #include "game/app/GameApp.h"
 
+#include "game/app/GameVersion.h"
+#include "game/app/InputRecorder.h"
 #include "game/app/InputScriptPlayer.h"
+#include "game/app/RunDigest.h"
 #include "game/app/ScreenPreview.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +84,7 @@ GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
 
 GameApp::~GameApp() {
   _engine.reset();
+  if (_recordFile) std::fclose(_recordFile);  // opened, but the engine never started
   DataCtl::CloseDatabase();
   engine::Log::SetFile({});
 }
@@ -122,6 +128,11 @@ void GameApp::AddServices() {
   e.AddSystem<engine::NavMeshWorld>(e);
   // Ahead of the event system and the keyboard stick: a scripted touch acts on the frame it names.
   if (_script) e.AddSystem<InputScriptPlayer>(e, std::move(*_script));
+  // After the script, before the event system and the stick: it writes what this frame takes.
+  if (_recordFile) {
+    e.AddSystem<InputRecorder>(e, _recordFile, _options.seed, _options.frameDt);
+    _recordFile = nullptr;
+  }
   e.AddSystem<engine::ui::EventSystem>(e);
   std::string audioError;
   if (!_options.headless && engine::MixerAudioService::OpenDevice(&audioError)) {
@@ -153,8 +164,7 @@ void GameApp::AddServices() {
   hooks.SetAction(StartupStep::InitAds, [](Main&) { AdManager::Instance().Init(); });
   hooks.SetTask(StartupStep::LoadEffects, [](Main&) { return GameEffectManager::Instance().Load(); });
   // The settings apply as soon as the levels they scale are known, before any music starts.
-  hooks.SetTask(StartupStep::LoadAudio,
-                [](Main&) { return LoadAudioThenSettings(std::make_shared<MixLevels>()); });
+  hooks.SetTask(StartupStep::LoadAudio, [](Main&) { return LoadAudioThenSettings(std::make_shared<MixLevels>()); });
   hooks.SetAction(StartupStep::ShowTransition, [](Main& main) {
     engine::GameObject* overlay = main.UITransition.Get();
     if (auto* transition = overlay ? overlay->GetComponent<GameTransition>() : nullptr) transition->Show();
@@ -177,6 +187,14 @@ bool GameApp::Init() {
       engine::Log::Error("--script: " + error);
       return false;
     }
+    ApplyScriptSettings();
+  }
+  if (!_options.record.empty()) {
+    std::string error;
+    if (!InputRecorder::Open(_options.record, error, _recordFile)) {
+      engine::Log::Error("--record: " + error);
+      return false;
+    }
   }
   RegisterAllComponents();
   _engine = std::make_unique<engine::Engine>(
@@ -194,43 +212,46 @@ bool GameApp::Init() {
   return true;
 }
 
-namespace {
-// FNV-1a over raw bytes: floats are hashed by their bits, so "the same" means bit for bit.
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* data, size_t n) {
-    auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+void GameApp::ApplyScriptSettings() {
+  // A recording names what it was played with; the command line may still choose otherwise, with a warning.
+  if (_script->Version() && *_script->Version() != kGameVersion) {
+    engine::Log::Info("warning: --script: recorded by version " + *_script->Version() + ", this is " + kGameVersion +
+                      "; the replay may differ");
   }
-  template <class T>
-  void Value(const T& v) {
-    Bytes(&v, sizeof v);
+  if (const auto& seed = _script->Seed()) {
+    if (!_options.seedGiven) {
+      _options.seed = *seed;
+    } else if (*seed != _options.seed) {
+      engine::Log::Info("warning: --script: recorded with seed " + std::to_string(*seed) + ", playing with --seed " +
+                        std::to_string(_options.seed) + "; the replay will differ");
+    }
   }
-};
-}  // namespace
-
-uint64_t GameApp::StateDigest() const {
-  Fnv f;
-  const auto& t = _engine->GetTime();
-  f.Value(t.frameCount);
-  f.Value(t.time);
-  f.Value(t.timeScale);
-  engine::Random copy = _engine->GetRandom();
-  f.Value(copy.NextRaw());
-  for (const auto& o : _engine->Objects()) {
-    f.Bytes(o->Name().data(), o->Name().size());
-    f.Value(o->ActiveSelf());
-    engine::Vec3 p = o->GetTransform().Position();
-    engine::Quat q = o->GetTransform().Rotation();
-    f.Value(p.x), f.Value(p.y), f.Value(p.z);
-    f.Value(q.x), f.Value(q.y), f.Value(q.z), f.Value(q.w);
+  if (const auto& dt = _script->FrameDt()) {
+    if (!_options.dtGiven) {
+      _options.frameDt = *dt;
+    } else if (*dt != _options.frameDt) {
+      engine::Log::Info("warning: --script: recorded with another --dt; the replay will differ");
+    }
   }
-  return f.h;
 }
 
+uint64_t GameApp::StateDigest() const { return RunDigest::Of(*_engine); }
+
 int GameApp::RunHeadless() {
+  // Digests on a frame count, not on summed seconds, so the moments are the same in every run of the same dt.
+  const int64_t every = _options.hashEverySeconds > 0
+                            ? std::max<int64_t>(1, std::llround(_options.hashEverySeconds / _options.frameDt))
+                            : 0;
   int frames = 0;
-  for (; frames < _options.frames && !_engine->QuitRequested(); ++frames) _engine->Frame();
+  for (; frames < _options.frames && !_engine->QuitRequested(); ++frames) {
+    _engine->Frame();
+    if (every > 0 && (frames + 1) % every == 0) {
+      char line[96];
+      std::snprintf(line, sizeof line, "digest at frame %d (%.3f s): %016" PRIx64, frames + 1,
+                    _engine->GetTime().realTime, StateDigest());
+      engine::Log::Info(line);
+    }
+  }
   char line[96];
   std::snprintf(line, sizeof line, "headless run: %d frames, state digest %016" PRIx64, frames, StateDigest());
   engine::Log::Info(line);
@@ -254,7 +275,8 @@ int GameApp::RunWindowed() {
   w.Height = _options.windowHeight;
   w.Frames = _options.frames;
   w.Screenshot = _options.screenshot;
-  w.FixedStep = !_options.screenshot.empty();
+  // Recording and replaying step by the fixed frame time too: the real clock would make each run its own.
+  w.FixedStep = !_options.screenshot.empty() || !_options.record.empty() || !_options.script.empty();
   int code = engine::RunWindowed(*_engine, w);
   return RunProblemsCode(code != 0 ? code : _engine->ExitCode());
 }

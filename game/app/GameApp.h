@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,8 @@ class GameApp {
   // Plays in a window until it closes (or for the configured frames, writing the screenshot when asked).
   int RunWindowed();
   engine::Engine& Engine() { return *_engine; }
-  // A hash of the state a replay must repeat: every object's name, active flag and world pose, the clocks and the
-  // random generator. Two headless runs with the same seed and input end with the same digest.
+  // A hash of the state a replay must repeat (RunDigest). Two headless runs with the same seed and input end with
+  // the same digest.
   uint64_t StateDigest() const;
   const GameOptions& Options() const { return _options; }
 
@@ -45,9 +46,12 @@ class GameApp {
   void AddServices();
   // `code`, or non-zero when the run had problems the player was shown (scenes that failed, saves that failed).
   int RunProblemsCode(int code);
+  // A recorded script's seed, frame time and version.
+  void ApplyScriptSettings();
 
   GameOptions _options;
   std::optional<InputScript> _script;  // --script, parsed before the engine starts
+  FILE* _recordFile = nullptr;         // --record, opened before the engine starts; the recorder takes it
   std::unique_ptr<engine::Engine> _engine;
 };
 

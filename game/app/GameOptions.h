@@ -24,8 +24,12 @@ struct GameOptions {
   int windowHeight = 960;
   std::string screenshot;
   std::string startScene = "Splash";  // a test scene instead (the effects showcase)
-  std::string previewScreen;  // development: a screen template opened over the HUD once the game has loaded
+  std::string previewScreen;          // development: a screen template opened over the HUD once the game has loaded
   std::string script;
+  std::string record;             // --record: write the run's input here as a script
+  double hashEverySeconds = 0.0;  // headless: print the state digest at this interval of run time (0: only at the end)
+  bool seedGiven = false;         // the command line named the seed (a script's own seed then gives way)
+  bool dtGiven = false;           // the command line named the frame time
   bool autoplay = false;
 };
 

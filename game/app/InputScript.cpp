@@ -1,6 +1,7 @@
 #include "game/app/InputScript.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,30 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
 
+    if (w[0] == "seed" || w[0] == "dt" || w[0] == "version") {
+      if (!script._commands.empty()) return fail("\"" + w[0] + "\" belongs before the first timed line");
+      if (w.size() != 2) return fail(w[0] + " needs one value");
+      if (w[0] == "version") {
+        script._version = w[1];
+      } else if (w[0] == "seed") {
+        size_t used = 0;
+        uint64_t seed = 0;
+        try {
+          seed = std::stoull(w[1], &used);
+        } catch (...) {
+          used = 0;
+        }
+        if (used == 0 || used != w[1].size() || w[1][0] == '-')
+          return fail("seed: \"" + w[1] + "\" is not a whole number");
+        script._seed = seed;
+      } else {
+        std::optional<double> dt = Number(w[1]);
+        if (!dt || *dt < 0.0001 || *dt > 1.0)
+          return fail("dt: \"" + w[1] + "\" is not a frame time in seconds (0.0001 to 1)");
+        script._frameDt = static_cast<float>(*dt);
+      }
+      continue;
+    }
     Command c;
     c.Line = line;
     std::string when = w[0];
@@ -100,10 +125,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
         c.PointerId = *id;
       }
     } else if (cmd == "up") {
-      if (args > 1) return fail("up takes at most a pointer id");
+      if (args > 3) return fail("up takes an optional X Y and an optional pointer id");
       c.What = Kind::Up;
-      if (args == 1) {
-        std::optional<int> id = WholeNumber(w[2]);
+      if (args >= 2) {
+        std::optional<double> x = Number(w[2]), y = Number(w[3]);
+        if (!x || !y) return fail("up: X and Y must be numbers (screen pixels)");
+        c.Position = {static_cast<float>(*x), static_cast<float>(*y)};
+        c.HasPosition = true;
+      }
+      if (args == 1 || args == 3) {
+        std::optional<int> id = WholeNumber(w[args == 1 ? 2 : 4]);
         if (!id) return fail("up: the pointer id must be a whole number");
         c.PointerId = *id;
       }
@@ -138,6 +169,47 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     script._commands.push_back(std::move(c));
   }
   return script;
+}
+
+std::string InputScript::Format(const Command& c) {
+  auto number = [](float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));  // 9 digits bring every float back exactly
+    return std::string(buf);
+  };
+  std::string when;
+  if (c.AtSeconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17gs", c.Seconds);
+    when = buf;
+  } else {
+    when = std::to_string(c.Frame);
+  }
+  auto at = [&] { return " " + number(c.Position.x) + " " + number(c.Position.y); };
+  auto pointer = [&] { return c.PointerId != 0 ? " " + std::to_string(c.PointerId) : std::string(); };
+  switch (c.What) {
+    case Kind::Down:
+      return when + " down" + at() + pointer();
+    case Kind::Move:
+      return when + " move" + at() + pointer();
+    case Kind::Up:
+      return when + " up" + (c.HasPosition ? at() : std::string()) + pointer();
+    case Kind::Tap:
+      return when + " tap " + c.Target;
+    case Kind::Key: {
+      static constexpr const char* kNames[] = {"up", "down", "left", "right", "sprint", "back"};
+      return when + " key " + kNames[static_cast<size_t>(c.KeyName)] + (c.KeyDown ? " down" : " up");
+    }
+    case Kind::Ad:
+      return when + " ad " + std::string(engine::ToString(c.Outcome));
+    case Kind::App:
+      for (const char* name :
+           {"focus-lost", "minimised", "background", "focus-gained", "restored", "foreground", "quit"}) {
+        if (AppEventNamed(name) == c.Event) return when + " app " + name;
+      }
+      break;
+  }
+  return when;
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {

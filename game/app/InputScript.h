@@ -28,7 +28,12 @@ namespace tolvek {
 //                              restored, foreground, quit (quit ends the run as closing the window does)
 //
 // A number alone is a frame of the run (the first frame is 1); a number with "s" is seconds of real run time.
-// Times never go back. Blank lines and text after "#" are ignored.
+// Times never go back. Blank lines and text after "#" are ignored. "up X Y" lifts the finger at that spot.
+//
+// A recorded run (--record) starts with the settings it was played with, before any timed line:
+//   version 0.1.0       the game that recorded it
+//   seed 7              the random generator's seed
+//   dt 0.0166666675     the frame time
 class InputScript {
  public:
   enum class Kind { Down, Move, Up, Tap, Key, Ad, App };
@@ -45,6 +50,7 @@ class InputScript {
     bool KeyDown = false;
     engine::AdShowResult Outcome = engine::AdShowResult::Finished;
     engine::AppEvent Event = engine::AppEvent::FocusLost;
+    bool HasPosition = false;  // Up: lifts at Position rather than where the finger is
   };
 
   // The commands of `text`, or nothing with `error` set to "FILE:LINE: what is wrong".
@@ -53,9 +59,19 @@ class InputScript {
   static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
   const std::vector<Command>& Commands() const { return _commands; }
+  // The settings of a recorded run, when the script names them.
+  const std::optional<uint64_t>& Seed() const { return _seed; }
+  const std::optional<float>& FrameDt() const { return _frameDt; }
+  const std::optional<std::string>& Version() const { return _version; }
+
+  // One command as a line this parser reads back to the same command (frame times; numbers exact for floats).
+  static std::string Format(const Command& c);
 
  private:
   std::vector<Command> _commands;
+  std::optional<uint64_t> _seed;
+  std::optional<float> _frameDt;
+  std::optional<std::string> _version;
 };
 
 }  // namespace tolvek

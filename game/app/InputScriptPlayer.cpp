@@ -59,6 +59,10 @@ void InputScriptPlayer::Run(const InputScript::Command& c) {
       events->PointerMove(c.PointerId, toScreen(c.Position));
       break;
     case InputScript::Kind::Up: {
+      if (c.HasPosition) {
+        events->PointerUp(c.PointerId, toScreen(c.Position));
+        break;
+      }
       const engine::ui::PointerEventData* p = events->Pointer(c.PointerId);
       events->PointerUp(c.PointerId, p ? p->Position : engine::Vec2{});
       break;

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ads/AdShowResult.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/KeyboardStick.h"
+#include "engine/ui/EventSystem.h"
+#include "game/app/GameApp.h"
+#include "game/core/EventManager.h"
+#include "game/screens/AdManager.h"
+#include "game/screens/AdResult.h"
+#include "tests/support/LogCapture.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;
+};
+
+Outcome RunGame(const std::string& args) {
+  std::string cmd = std::string(TOLVEK_BINARY) + " " + args + " 2>&1";
+  Outcome r;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
+  int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Every interval digest of a run, then the final one.
+std::vector<std::string> Digests(const std::string& output) {
+  std::vector<std::string> all;
+  static const std::regex re("(digest at frame [0-9]+ \\([0-9.]+ s\\): [0-9a-f]{16}|state digest [0-9a-f]{16})");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), re); it != std::sregex_iterator(); ++it) {
+    all.push_back((*it)[1].str());
+  }
+  return all;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolvek-replay-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Base(const std::string& data, int frames) const {
+    return "--headless --frames " + std::to_string(frames) + " --content-dir " + std::string(TOLVEK_SOURCE_DIR) +
+           "/content --data-dir " + (dir / data).string();
+  }
+  fs::path dir;
+};
+
+// A played run (fingers, two of them at once, a lift away from the last move, keys, the window's focus) recorded, then
+// replayed from the recording alone: the seed and frame time travel with it, and every digest on the way agrees.
+TEST_F(ReplayTest, AReplayRepeatsTheRecordedRunDigestForDigest) {
+  const fs::path walk = dir / "walk.txt";
+  std::ofstream(walk) << "230 down 540 500\n232 move 540 540\n260 down 900 300 1\n261 up 1\n"
+                         "290 move 700 500.25\n400 up 660 470\n420 key right down\n480 key sprint down\n"
+                         "520 key sprint up\n560 key right up\n600 key up down\n640 key up up\n650 app focus-lost\n"
+                         "651 app focus-gained\n";
+  const fs::path rec = dir / "rec.txt";
+  Outcome played = RunGame(Base("a", 720) + " --seed 7 --dt 0.02 --script " + walk.string() + " --record " +
+                           rec.string() + " --hash-every 0.5");
+  ASSERT_EQ(played.exitCode, 0) << played.output;
+  std::vector<std::string> want = Digests(played.output);
+  ASSERT_EQ(want.size(), 720u / 25u + 1u) << played.output;
+
+  const std::string recording = ReadAll(rec);
+  EXPECT_NE(recording.find("\nseed 7\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\ndt 0.0199999996\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n261 up 900 300 1\n"), std::string::npos) << "the lift of the second finger";
+  EXPECT_NE(recording.find("\n650 app focus-lost\n651 app focus-gained\n"), std::string::npos) << recording;
+
+  Outcome replayed = RunGame(Base("b", 720) + " --script " + rec.string() + " --hash-every 0.5");
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+  EXPECT_EQ(Digests(replayed.output), want);
+
+  // The digests see a difference: the same input with another seed parts from the recording.
+  Outcome reseeded = RunGame(Base("c", 720) + " --seed 8 --script " + rec.string() + " --hash-every 0.5");
+  ASSERT_EQ(reseeded.exitCode, 0) << reseeded.output;
+  EXPECT_NE(reseeded.output.find("recorded with seed 7, playing with --seed 8"), std::string::npos) << reseeded.output;
+  EXPECT_NE(Digests(reseeded.output), want);
+}
+
+TEST_F(ReplayTest, ARecordingThatCannotBeWrittenStopsTheGameBeforeItStarts) {
+  Outcome r = RunGame(Base("a", 5) + " --record " + (dir / "no" / "such" / "rec.txt").string());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("--record: " + (dir / "no" / "such" / "rec.txt").string() + ": cannot be written"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("load sequence done"), std::string::npos) << "nothing ran";
+}
+
+// In this process: the adverts and the keyboard, which the game reaches through its own services.
+class ReplayInProcessTest : public ReplayTest {
+ protected:
+  testsupport::LogCapture log;
+  std::vector<std::string> events;
+  int token = 0;
+
+  void SetUp() override {
+    ReplayTest::SetUp();
+    EventManager::Clear();
+    for (GameEvent e : {GameEvent::AdSomeoneCompleted, GameEvent::AdSomeoneSkipped}) {
+      EventManager::AddListener(e, &token, [this, e](const EventParams& p) {
+        events.push_back(std::to_string(static_cast<int>(e)) + " " + p.Value<AdResult>().plancement.Name);
+      });
+    }
+  }
+  void TearDown() override {
+    EventManager::Clear();
+    ReplayTest::TearDown();
+  }
+  GameOptions Options(const std::string& data) const {
+    GameOptions o;
+    o.headless = true;
+    o.frames = 1;
+    o.dataDir = (dir / data).string();
+    o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
+    return o;
+  }
+  // Two adverts shown the same way in every run, a back press that lifts before a frame takes it; the final digest.
+  uint64_t Play(GameApp& game, std::vector<int>& backFrames) {
+    for (int shown = 0; shown < 2; ++shown) {
+      for (int i = 0; i < 300 && !AdManager::Instance().IsReady(AdManager::AD_REROLL_SKILL_ID); ++i)
+        Step(game, backFrames);
+      AdManager::Instance().ShowAd(AdManager::AD_REROLL_SKILL_ID);
+      for (int i = 0; i < 150; ++i) Step(game, backFrames);
+    }
+    return game.StateDigest();
+  }
+  void Step(GameApp& game, std::vector<int>& backFrames) {
+    game.Engine().Frame();
+    auto* stick = game.Engine().GetSystem<engine::KeyboardStick>();
+    if (stick->BackPressed()) backFrames.push_back(static_cast<int>(game.Engine().GetTime().frameCount));
+  }
+};
+
+TEST_F(ReplayInProcessTest, AdvertOutcomesAndAQuickBackPressReplayFromTheRecording) {
+  const fs::path rec = dir / "rec.txt";
+  std::vector<int> backWant;
+  uint64_t digestWant = 0;
+  std::vector<std::string> eventsWant;
+  {
+    GameOptions o = Options("a");
+    o.record = rec.string();
+    o.adOutcomes = {engine::AdShowResult::Skipped, engine::AdShowResult::Finished};
+    GameApp game(o);
+    ASSERT_TRUE(game.Init());
+    for (int i = 0; i < 40; ++i) game.Engine().Frame();
+    // The window hands key changes over between frames: pressed and released before the frame takes them.
+    auto* stick = game.Engine().GetSystem<engine::KeyboardStick>();
+    stick->SetKey(engine::KeyboardStick::Key::Back, true);
+    stick->SetKey(engine::KeyboardStick::Key::Back, false);
+    digestWant = Play(game, backWant);
+    eventsWant = events;
+  }
+  ASSERT_EQ(eventsWant.size(), 2u) << log.All();
+  ASSERT_EQ(backWant.size(), 1u);
+  const std::string recording = ReadAll(rec);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(recording, m, std::regex("\n([0-9]+) ad skipped\n(?:.*\n)*?([0-9]+) ad finished\n")))
+      << recording;
+  const std::string back = std::to_string(backWant[0]);
+  EXPECT_NE(recording.find("\n" + back + " key back down\n" + back + " key back up\n"), std::string::npos) << recording;
+
+  events.clear();
+  std::vector<int> backGot;
+  GameOptions o = Options("b");
+  o.script = rec.string();
+  GameApp game(o);
+  ASSERT_TRUE(game.Init());
+  for (int i = 0; i < 40; ++i) game.Engine().Frame();
+  EXPECT_EQ(Play(game, backGot), digestWant);
+  EXPECT_EQ(events, eventsWant) << "the same outcomes, from the recording alone";
+  EXPECT_EQ(backGot, backWant);
+}
+
+}  // namespace
+}  // namespace tolvek
