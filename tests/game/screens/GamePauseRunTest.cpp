@@ -15,6 +15,9 @@
 #include "game/core/Main.h"
 #include "game/core/SceneMaster.h"
 #include "game/core/Vibration.h"
+#include "game/data/DB.h"
+#include "game/data/DataCtl.h"
+#include "game/data/Player.h"
 #include "game/data/SettingsCtl.h"
 #include "game/level/Context.h"
 #include "game/level/GamePauseCtl.h"
@@ -27,10 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The whole game headless on the shipped content, driven by an input script as a player would drive it.
-class GameSettingsRunTest : public ::testing::Test {
+class GamePauseRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = fs::temp_directory_path() / ("tolvek_settings_run_" + std::to_string(::getpid()));
+    _dir = fs::temp_directory_path() / ("tolvek_pause_run_" + std::to_string(::getpid()));
     fs::remove_all(_dir);
     fs::create_directories(_dir);
   }
@@ -74,7 +77,7 @@ class GameSettingsRunTest : public ::testing::Test {
   std::unique_ptr<GameApp> _app;
 };
 
-TEST_F(GameSettingsRunTest, SettingsChosenUnderThePauseTakeEffectAtOnceAndAgainAtTheNextStart) {
+TEST_F(GamePauseRunTest, SettingsChosenUnderThePauseTakeEffectAtOnceAndAgainAtTheNextStart) {
   Start(
       "260 app focus-lost\n"
       "265 tap GamePausePanel/ButtonSettings\n"
@@ -112,6 +115,21 @@ TEST_F(GameSettingsRunTest, SettingsChosenUnderThePauseTakeEffectAtOnceAndAgainA
   EXPECT_NEAR(MusicVoiceVolume(), fullVolume * 0.7f, 1e-4) << "the first music of the run already has the setting";
   EXPECT_FALSE(Vibration::Instance().Enabled());
   EXPECT_EQ(SettingsCtl::Instance().Palette(), ConePalette::HighContrast);
+}
+
+TEST_F(GamePauseRunTest, AScriptedQuitSavesAndEndsTheRunAsClosingTheWindowDoes) {
+  Start("300 app quit\n");
+  Frames(299);
+  ASSERT_TRUE(Main::Instance().IsLoaded());
+  DataCtl::Instance().Player->Gold = 909;
+  int frames = 0;
+  while (!_app->Engine().QuitRequested() && frames < 100) {
+    _app->Engine().Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 1) << "the run ends on the frame the script names";
+  EXPECT_EQ(_app->Engine().ExitCode(), 0);
+  EXPECT_EQ(DB::Table<Player>().at(0).Gold, 909) << "saved before the end, not five seconds later";
 }
 
 }  // namespace
