@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppLifecycle.h"
@@ -27,6 +28,8 @@
 #include "game/data/SqlDatabase.h"
 #include "game/data/SqlStatement.h"
 #include "game/level/Context.h"
+#include "game/screens/GameUpgradePlayerAttr.h"
+#include "tests/game/level/LevelTestSupport.h"
 
 namespace tolvek {
 namespace {
@@ -41,12 +44,28 @@ struct KillCase {
   std::function<void(engine::Engine&)> event;  // runs in the child, after the gold was set to the case's value
   int64_t savedGold;                           // the gold the reopened database holds
   bool skillSaved;                             // whether the picked skill is in the database
+  bool innateBought = false;                   // whether an innate purchase (and what it cost) is on disk
 };
 
 constexpr int64_t C_GOLD = 4242;
 constexpr GameSkillType C_PICKED = GameSkillType::Backstab;
 
 void Notify(engine::Engine& e, engine::AppEvent event) { e.GetSystem<engine::AppLifecycle>()->Notify(event); }
+
+// Buys an innate on the innate-upgrade screen and returns once the purchase has been applied (its roulette runs on
+// real time while the clock stands still).
+void BuyInnate(engine::Engine& e) {
+  engine::GameObject* hud = engine::GameObject::Find("Root/UIGameplay");
+  engine::GameObject* go = hud ? e.Assets().Instantiate(GameUpgradePlayerAttr::KEY, &hud->GetTransform()) : nullptr;
+  auto* screen = go ? go->GetComponent<GameUpgradePlayerAttr>() : nullptr;
+  if (!screen) _exit(7);
+  e.Frame();
+  bool applied = false;
+  EventManager::AddListener(GameEvent::GameplayUpgradeInnate, screen, [&applied](const EventParams&) { applied = true; });
+  screen->OnUpgrade();
+  for (int i = 0; i < 1200 && !applied; ++i) e.Frame();
+  if (!applied) _exit(8);
+}
 
 [[noreturn]] void RunChild(const fs::path& data, const KillCase& c) {
   engine::Log::SetQuiet(true);
@@ -78,7 +97,11 @@ TEST(KillAfterSaveEvent, WhatEachEventSavesIsInTheDatabaseAfterAKillRightAfterIt
       {"quit (window closed, Ctrl+Q)", [](engine::Engine& e) { Notify(e, engine::AppEvent::QuitRequested); }, C_GOLD,
        false},
       {"skill picked", [](engine::Engine&) { EventManager::Notify(GameEvent::GameplayBoostSkill); }, 0, true},
+      {"innate bought", BuyInnate, C_GOLD, false, true},
   };
+  leveltest::LoadShippedConfig();
+  const int64_t price = ConfigCtl::Instance().FindInnateConsume(0);
+  ASSERT_GT(price, 0);
   for (const KillCase& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path data = fs::temp_directory_path() / ("tolvek_kill_" + std::to_string(::getpid()));
@@ -99,7 +122,10 @@ TEST(KillAfterSaveEvent, WhatEachEventSavesIsInTheDatabaseAfterAKillRightAfterIt
     }
     DataCtl::Instance().Init();
     ASSERT_TRUE(DataCtl::Instance().Player);
-    EXPECT_EQ(DataCtl::Instance().Player->Gold, c.savedGold);
+    const DataCtl& saved = DataCtl::Instance();
+    EXPECT_EQ(saved.Player->Gold, c.savedGold - (c.innateBought ? price : 0));
+    EXPECT_EQ(saved.Player->InnateLevel, c.innateBought ? 1 : 0);
+    EXPECT_EQ(saved.Innates.size(), c.innateBought ? 1u : 0u);
     bool found = false;
     for (const FightSkillData& s : DataCtl::Instance().FightSkillDatas) found = found || s.Type == C_PICKED;
     EXPECT_EQ(found, c.skillSaved);

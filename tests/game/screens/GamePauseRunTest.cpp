@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioService.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "game/app/GameApp.h"
@@ -22,6 +25,7 @@
 #include "game/level/Context.h"
 #include "game/level/GamePauseCtl.h"
 #include "game/presentation/GameAudioManager.h"
+#include "game/screens/GameUpgradePlayerAttr.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 namespace tolvek {
@@ -115,6 +119,41 @@ TEST_F(GamePauseRunTest, SettingsChosenUnderThePauseTakeEffectAtOnceAndAgainAtTh
   EXPECT_NEAR(MusicVoiceVolume(), fullVolume * 0.7f, 1e-4) << "the first music of the run already has the setting";
   EXPECT_FALSE(Vibration::Instance().Enabled());
   EXPECT_EQ(SettingsCtl::Instance().Palette(), ConePalette::HighContrast);
+}
+
+TEST_F(GamePauseRunTest, ThePauseOverTheInnateScreenGivesItsStoppedClockBackAndItsCloseStillRestartsTime) {
+  Start("");
+  for (int i = 0; i < 600 && !(Main::HasSceneInstance() && Main::Instance().IsLoaded()); ++i) Frames(1);
+  ASSERT_TRUE(Main::Instance().IsLoaded());
+  engine::Engine& e = _app->Engine();
+  auto openScreen = [&] {
+    engine::GameObject* hud = engine::GameObject::Find("Root/UIGameplay");
+    engine::GameObject* screen = e.Assets().Instantiate(GameUpgradePlayerAttr::KEY, &hud->GetTransform());
+    Frames(2);
+    return screen;
+  };
+  auto* lifecycle = e.GetSystem<engine::AppLifecycle>();
+
+  engine::GameObject* screen = openScreen();
+  ASSERT_EQ(engine::Time::TimeScale(), 0.f) << "the innate screen stops the clock";
+  lifecycle->Notify(engine::AppEvent::FocusLost);
+  Frames(30);
+  GamePauseCtl::Instance().Resume();
+  EXPECT_EQ(engine::Time::TimeScale(), 0.f) << "back to the innate screen, whose clock stands still";
+  screen->GetComponent<GameUpgradePlayerAttr>()->OnClose();
+  Frames(2);
+  EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+
+  // The screen goes away under the pause panel (the app closes it, a scene change): the pause still holds, and
+  // 继续 brings the running clock back.
+  screen = openScreen();
+  lifecycle->Notify(engine::AppEvent::Minimised);
+  engine::Destroy(screen);
+  const double now = engine::Time::Now();
+  Frames(30);
+  EXPECT_EQ(engine::Time::Now(), now);
+  GamePauseCtl::Instance().Resume();
+  EXPECT_EQ(engine::Time::TimeScale(), 1.f);
 }
 
 TEST_F(GamePauseRunTest, AScriptedQuitSavesAndEndsTheRunAsClosingTheWindowDoes) {
