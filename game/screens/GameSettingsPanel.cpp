@@ -16,6 +16,11 @@ constexpr engine::Color C_ROW_BUTTON{0.25f, 0.3f, 0.4f, 1.f};
 constexpr engine::Vec2 C_STEP_SIZE{170, 150};
 constexpr engine::Vec2 C_TOGGLE_SIZE{400, 150};
 
+// Row captions line up on their left edge.
+void RowCaption(engine::GameObject& root, const std::string& name, const std::string& text, float y) {
+  panel::Label(root, name, text, 56, {-280, y}, {400, 120})->Alignment = engine::ui::TextAnchor::MiddleLeft;
+}
+
 const char* OnOff(bool on) { return on ? "开" : "关"; }
 const char* PaletteName(ConePalette p) { return p == ConePalette::HighContrast ? "高对比度" : "默认"; }
 
@@ -36,7 +41,7 @@ GameSettingsPanel* GameSettingsPanel::Open() {
   panel::Label(*root, "Title", "设置", 110, {0, 640}, {900, 170});
 
   auto volumeRow = [&](const std::string& prefix, const std::string& caption, float y, void (GameSettingsPanel::*step)(int)) {
-    panel::Label(*root, prefix + "Label", caption, 56, {-300, y}, {380, 120});
+    RowCaption(*root, prefix + "Label", caption, y);
     panel::MakeButton(*root, prefix + "Down", "－", {60, y}, C_STEP_SIZE, C_ROW_BUTTON, 80)
         ->OnClick.AddListener(self, [weak, step] {
           if (GameSettingsPanel* p = weak.Get()) (p->*step)(-1);
@@ -50,14 +55,14 @@ GameSettingsPanel* GameSettingsPanel::Open() {
   self->_music = volumeRow("Music", "音乐音量", 320, &GameSettingsPanel::StepMusic);
   self->_sound = volumeRow("Sound", "音效音量", 120, &GameSettingsPanel::StepSound);
 
-  panel::Label(*root, "VibrationLabel", "震动", 56, {-300, -80}, {380, 120});
+  RowCaption(*root, "VibrationLabel", "震动", -80);
   auto* vibration = panel::MakeButton(*root, "ButtonVibration", "", {240, -80}, C_TOGGLE_SIZE, C_ROW_BUTTON, 60);
   vibration->OnClick.AddListener(self, [weak] {
     if (GameSettingsPanel* p = weak.Get()) p->ToggleVibration();
   });
   self->_vibration = vibration;
 
-  panel::Label(*root, "PaletteLabel", "视野颜色", 56, {-300, -280}, {380, 120});
+  RowCaption(*root, "PaletteLabel", "视野颜色", -280);
   auto* palette = panel::MakeButton(*root, "ButtonPalette", "", {240, -280}, C_TOGGLE_SIZE, C_ROW_BUTTON, 60);
   palette->OnClick.AddListener(self, [weak] {
     if (GameSettingsPanel* p = weak.Get()) p->TogglePalette();
