@@ -160,6 +160,7 @@ void GameApp::AddServices() {
   // This game's own set of hooks: a game made earlier in the process (tests) left its set behind.
   hooks.Clear();
   InstallActorStartupHooks();
+  InstallScreenStartupHooks();
   hooks.SetCurrentSubLevel([] { return LevelManager::Instance().CurrentSubLevelScenes(); });
   hooks.SetAction(StartupStep::InitAds, [](Main&) { AdManager::Instance().Init(); });
   hooks.SetTask(StartupStep::LoadEffects, [](Main&) { return GameEffectManager::Instance().Load(); });

@@ -11,6 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Sprite.h"
 #include "game/actors/GameCoin.h"
+#include "game/actors/GameNextSkillRect.h"
 #include "game/actors/GamePlayerAttr.h"
 #include "game/actors/GamePlayerSkillManager.h"
 #include "game/actors/GameplayJoystick.h"
@@ -26,6 +27,7 @@
 #include "game/presentation/GameAudioManager.h"
 #include "game/screens/AdManager.h"
 #include "game/screens/AdResult.h"
+#include "game/screens/ScreenComponents.h"
 
 namespace tolvek {
 
@@ -244,6 +246,7 @@ void Context::EmissionCoins(engine::Transform& picker, engine::Transform& droppe
 void Context::ResetPlayer() {
   GamePlayerSkillManager::Instance().Reset();
   GamePlayerAttr::Instance().ResetAll();
+  if (GameNextSkillRect* strip = FindSkillStrip()) strip->Init();
 }
 
 void Context::Clear() {

@@ -8,6 +8,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiActionRegistry.h"
+#include "game/actors/GameNextSkillCell.h"
+#include "game/actors/GameNextSkillRect.h"
+#include "game/actors/GameplaySkillList.h"
+#include "game/core/Main.h"
+#include "game/core/StartupHooks.h"
 #include "game/screens/GameBoostInnateResult.h"
 #include "game/screens/GameMissionCompleted.h"
 #include "game/screens/GameMissionFailed.h"
@@ -16,6 +21,7 @@
 #include "game/screens/GameProgressNode.h"
 #include "game/screens/GameSelectBuff.h"
 #include "game/screens/GameUpgradePlayerAttr.h"
+#include "game/level/Context.h"
 
 namespace tolvek {
 
@@ -64,7 +70,21 @@ void RegisterScreenComponents() {
   r.Register<GamePass>("GamePass").Field("_textPassCount", &GamePass::_textPassCount);
   r.Register<GameProgressNode>("GameProgressNode").Field("_imgFlashs", &GameProgressNode::_imgFlashs);
 
+  r.Register<GameNextSkillRect>("GameNextSkillRect").Inherit("ScrollList").Field("_scrollTime", &GameNextSkillRect::_scrollTime);
+  r.Register<GameNextSkillCell>("GameNextSkillCell")
+      .Field("_imgIcon", &GameNextSkillCell::_imgIcon)
+      .Field("_imgBg", &GameNextSkillCell::_imgBg)
+      .Field("_imgCd", &GameNextSkillCell::_imgCd)
+      .Field("_imgSelected", &GameNextSkillCell::_imgSelected);
+  r.Register<GameplaySkillList>("GameplaySkillList")
+      .Field("_skillNode", &GameplaySkillList::_skillNode)
+      .Field("_skillList", &GameplaySkillList::_skillList)
+      .Field("_skillDescNode", &GameplaySkillList::_skillDescNode)
+      .Field("_defaultSkills", &GameplaySkillList::_defaultSkills);
+
   auto& actions = engine::ui::UiActionRegistry::Global();
+  actions.Register("GameplaySkillList.HideSkillDesc", &GameplaySkillList::HideSkillDesc);
+  actions.Register("GameplaySkillList.Close", &GameplaySkillList::Close);
   actions.Register("GameSelectBuff.OnReroll", &GameSelectBuff::OnReroll);
   actions.Register("GameSelectBuff.Close", &GameSelectBuff::Close);
   actions.Register("GameUpgradePlayerAttr.OnUpgrade", &GameUpgradePlayerAttr::OnUpgrade);
@@ -78,6 +98,17 @@ void RegisterScreenComponents() {
   actions.Register("GameMissionFailed.OnExit", &GameMissionFailed::OnExit);
   actions.Register("GameOpenNewLevelUI.OnGo", &GameOpenNewLevelUI::OnGo);
   actions.Register("GamePass.OnRestart", &GamePass::OnRestart);
+}
+
+GameNextSkillRect* FindSkillStrip() {
+  engine::GameObject* strip = Context::Instance().UIGameNextSkillList.Get();
+  return strip ? strip->GetComponent<GameNextSkillRect>() : nullptr;
+}
+
+void InstallScreenStartupHooks() {
+  StartupHooks::Instance().SetAction(StartupStep::InitSkillList, [](Main&) {
+    if (GameNextSkillRect* strip = FindSkillStrip()) strip->Init();
+  });
 }
 
 }  // namespace tolvek
