@@ -133,6 +133,7 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeSlots;
   uint64_t nextOrder = 1;
   int count = 0;
+  uint64_t revision = 0;
   int addedSinceBalance = 0;
   // Pairs touching at the last contact pass, by (lower order, higher order).
   std::vector<std::pair<uint64_t, uint64_t>> touching;
@@ -325,6 +326,7 @@ void PhysicsWorld::Add(Collider& collider) {
   ++m.count;
   ++m.addedSinceBalance;
   m.proxiesDirty = true;
+  ++m.revision;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -339,6 +341,17 @@ void PhysicsWorld::Remove(Collider& collider) {
   collider._world = nullptr;
   collider._slot = -1;
   --m.count;
+  ++m.revision;
+}
+
+uint64_t PhysicsWorld::MembershipRevision() const { return _impl->revision; }
+
+void PhysicsWorld::SolidColliders(uint32_t layerMask, std::vector<Collider*>& out) const {
+  out.clear();
+  for (auto& b : _impl->slots) {
+    if (b && !b->trigger && LayerIn(*b->collider, layerMask)) out.push_back(b->collider);
+  }
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->_order < b->_order; });
 }
 
 void PhysicsWorld::SyncTransforms() {

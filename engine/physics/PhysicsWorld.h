@@ -49,6 +49,11 @@ class PhysicsWorld : public EngineSystem {
 
   int BodyCount() const;
 
+  // For query accelerators kept beside the world: a number that moves whenever a collider joins or leaves, and the
+  // non-trigger colliders on `layerMask` that are in the world now, in registration order.
+  uint64_t MembershipRevision() const;
+  void SolidColliders(uint32_t layerMask, std::vector<Collider*>& out) const;
+
   struct Impl;
 
  private:

@@ -432,14 +432,17 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
         result.Problems.push_back(row + ": no scene with the map key \"" + conf.MapAssetName + "\"");
       } else {
         std::string err = check.LoadScene(*engine, conf.MapAssetName, mapScene);
+        std::vector<Probe> probes;
+        std::optional<engine::Vec3> start;
+        std::optional<engine::Vec3> goal;
+        std::string goalName;
+        // The document's own checks name what is wrong object by object, also when a field broke the load.
+        if (const engine::Asset* doc = assets.Get(conf.MapAssetName)) {
+          check.CheckMap(conf, *doc, probes, start, goal, goalName);
+        }
         if (!err.empty()) {
           result.Problems.push_back(err);
         } else {
-          std::vector<Probe> probes;
-          std::optional<engine::Vec3> start;
-          std::optional<engine::Vec3> goal;
-          std::string goalName;
-          check.CheckMap(conf, *assets.Get(conf.MapAssetName), probes, start, goal, goalName);
           if (navigation && mapScene) {
             check.CheckNavigation(mapAsset->path, *mapScene, probes, start, goal, goalName);
             ++navChecked;

@@ -48,6 +48,7 @@
 #include "game/level/GameTransition.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/LevelManager.h"
+#include "game/monsters/MonsterComponents.h"
 #include "game/presentation/GameAudioManager.h"
 #include "game/presentation/GameEffectManager.h"
 #include "game/presentation/PresentationComponents.h"
@@ -108,6 +109,7 @@ void GameApp::RegisterAllComponents() {
   RegisterCoreComponents();
   RegisterLevelComponents();
   RegisterActorComponents();
+  RegisterMonsterComponents();
   RegisterPresentationComponents();
   RegisterAdComponents();
   RegisterScreenComponents();

@@ -36,7 +36,8 @@ class ModelTemplatesTest : public ::testing::Test {
     RegisterAnimComponents();
     // Types whose code lives in other modules load as stand-ins here; only the models are under test.
     for (const char* t : {"BoxCollider", "GameActorDisplay", "GameMonsterDisplay", "GameActorAnimEvent", "FieldOfView",
-                          "GameArrowEmitter", "GameFireballEmitter", "GameEnvChestDisplay", "GameCoin"}) {
+                          "GameArrowEmitter", "GameFireballEmitter", "GameEnvChestDisplay", "GameCoin",
+                          "SphereCollider", "GameArrow", "GameFireball"}) {
       ComponentRegistry::Global().RegisterRaw(t);
     }
     RegisterRenderAssetKinds(engine.Assets());

@@ -1,0 +1,28 @@
+#include "engine/physics/ObstacleRayQueries.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/ObstacleRayGrid.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+ObstacleRayQueries::ObstacleRayQueries() = default;
+ObstacleRayQueries::~ObstacleRayQueries() = default;
+
+ObstacleRayGrid* ObstacleRayQueries::Grid(Engine& engine, uint32_t layerMask) {
+  PhysicsWorld* world = engine.GetSystem<PhysicsWorld>();
+  if (!world) return nullptr;
+  auto* self = engine.GetSystem<ObstacleRayQueries>();
+  if (!self) self = &engine.AddSystem<ObstacleRayQueries>();
+  auto& grid = self->_grids[layerMask];
+  if (!grid) grid = std::make_unique<ObstacleRayGrid>(*world, layerMask);
+  return grid.get();
+}
+
+bool ObstacleRayQueries::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hit) {
+  if (!Engine::HasCurrent()) return false;
+  ObstacleRayGrid* grid = Grid(Engine::Current(), layerMask);
+  return grid && grid->Raycast(origin, direction, maxDistance, hit);
+}
+
+}  // namespace engine
