@@ -349,7 +349,7 @@ uint64_t PhysicsWorld::MembershipRevision() const { return _impl->revision; }
 void PhysicsWorld::SolidColliders(uint32_t layerMask, std::vector<Collider*>& out) const {
   out.clear();
   for (auto& b : _impl->slots) {
-    if (b && !b->trigger && LayerIn(*b->collider, layerMask)) out.push_back(b->collider);
+    if (b && !b->trigger && (b->layerBit & layerMask) != 0) out.push_back(b->collider);
   }
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->_order < b->_order; });
 }
