@@ -66,7 +66,11 @@ int main(int argc, char** argv) {
   app.add_option("--hash-every", options.hashEverySeconds,
                  "Headless: print the state digest every this many seconds of run time")
       ->check(CLI::PositiveNumber);
-  app.add_flag("--autoplay", options.autoplay, "A bot plays");
+  app.add_flag("--autoplay", options.autoplay, "A bot plays (through the joystick, as a player would)");
+  app.add_option("--passes", options.passes, "--autoplay: passes of the level chain to play")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--sublevels", options.subLevels, "--autoplay: stop after this many sub-levels")
+      ->check(CLI::PositiveNumber);
   auto* checkConfig = app.add_subcommand("check-config", "Load the configuration and print every table's row count");
   std::string configFile = tolvek::kDefaultConfigFile;
   checkConfig->add_option("file", configFile, "Configuration document");
@@ -99,12 +103,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.autoplay) {
-    // The bot needs the monsters and combat, which this build does not have yet; running without it would pass
-    // off an idle run as a played one.
-    std::fprintf(stderr, "--autoplay is not available in this build yet\n");
+  if (options.autoplay && !options.script.empty()) {
+    std::fprintf(stderr, "--autoplay and --script both play: choose one\n");
     return 2;
   }
+  // The bot ends its own run; the frame count is only a ceiling (a day of game time at 60 frames a second).
+  if (options.autoplay && options.headless && options.frames <= 0) options.frames = 60 * 60 * 60 * 24;
   if (options.headless && options.frames <= 0) {
     std::fprintf(stderr, "--headless needs --frames N\n");
     return 2;

@@ -1,5 +1,6 @@
 #include "game/app/GameApp.h"
 
+#include "game/app/AutoPlayer.h"
 #include "game/app/GameVersion.h"
 #include "game/app/InputRecorder.h"
 #include "game/app/InputScriptPlayer.h"
@@ -130,7 +131,10 @@ void GameApp::AddServices() {
   e.AddSystem<engine::NavMeshWorld>(e);
   // Ahead of the event system and the keyboard stick: a scripted touch acts on the frame it names.
   if (_script) e.AddSystem<InputScriptPlayer>(e, std::move(*_script));
-  // After the script, before the event system and the stick: it writes what this frame takes.
+  if (_options.autoplay) {
+    e.AddSystem<AutoPlayer>(e, AutoPlayer::Limits{_options.passes, _options.subLevels, _options.subLevelTimeout});
+  }
+  // After the script and the bot, before the event system and the stick: it writes what this frame takes.
   if (_recordFile) {
     e.AddSystem<InputRecorder>(e, _recordFile, _options.seed, _options.frameDt);
     _recordFile = nullptr;

@@ -31,6 +31,9 @@ struct GameOptions {
   bool seedGiven = false;         // the command line named the seed (a script's own seed then gives way)
   bool dtGiven = false;           // the command line named the frame time
   bool autoplay = false;
+  int passes = 1;                  // --autoplay: passes of the level chain to play
+  int subLevels = 0;               // --autoplay: stop after this many sub-levels (0: play the passes through)
+  double subLevelTimeout = 300.0;  // --autoplay: game seconds a sub-level may take before the bot gives up
 };
 
 }  // namespace tolvek

@@ -4,33 +4,41 @@
 
 #include "engine/ads/SimulatedAdService.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/KeyboardStick.h"
 #include "engine/ui/EventSystem.h"
 #include "game/app/GameVersion.h"
 #include "game/app/InputScript.h"
+#include "game/app/InputScriptPlayer.h"
 
 namespace tolvek {
 
 namespace {
-constexpr engine::Vec2 kReference{1080.f, 1920.f};
 using Key = engine::KeyboardStick::Key;
 constexpr Key kKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Sprint, Key::Back};
 
-// The script player's own mapping, float for float.
-float ToScreen(float reference, float size, float referenceSize) { return reference * size / referenceSize; }
+// One axis of the script player's mapping, float for float.
+float AxisToScreen(float reference, int axis, engine::Vec2 size) {
+  engine::Vec2 r = axis == 0 ? engine::Vec2{reference, 0.f} : engine::Vec2{0.f, reference};
+  engine::Vec2 s = InputScriptPlayer::ToScreen(r, size);
+  return axis == 0 ? s.x : s.y;
+}
 
-float Invert(float screen, float size, float referenceSize) {
-  float guess = screen * referenceSize / size;
-  if (ToScreen(guess, size, referenceSize) == screen) return guess;
-  float down = guess, up = guess;
+// The reference number that plays back onto `screen`; false (with the nearest one) when none does.
+bool Invert(float screen, int axis, engine::Vec2 size, float& out) {
+  const float referenceSize = axis == 0 ? InputScriptPlayer::kReference.x : InputScriptPlayer::kReference.y;
+  const float sizeAxis = axis == 0 ? size.x : size.y;
+  out = screen * referenceSize / sizeAxis;
+  if (AxisToScreen(out, axis, size) == screen) return true;
+  float down = out, up = out;
   for (int i = 0; i < 8; ++i) {
     down = std::nextafter(down, -INFINITY);
     up = std::nextafter(up, INFINITY);
-    if (ToScreen(down, size, referenceSize) == screen) return down;
-    if (ToScreen(up, size, referenceSize) == screen) return up;
+    if (AxisToScreen(down, axis, size) == screen) return out = down, true;
+    if (AxisToScreen(up, axis, size) == screen) return out = up, true;
   }
-  return guess;  // a screen spot no reference number maps onto: the nearest one
+  return false;
 }
 }  // namespace
 
@@ -83,8 +91,17 @@ void InputRecorder::OnApplicationQuit() {
 
 void InputRecorder::Add(const std::string& text) { _lines.push_back({_frame, text, false}); }
 
-engine::Vec2 InputRecorder::ToReference(engine::Vec2 screen, engine::Vec2 size) const {
-  return {Invert(screen.x, size.x, kReference.x), Invert(screen.y, size.y, kReference.y)};
+engine::Vec2 InputRecorder::ToReference(engine::Vec2 screen, engine::Vec2 size) {
+  engine::Vec2 r;
+  bool exact = Invert(screen.x, 0, size, r.x);
+  exact = Invert(screen.y, 1, size, r.y) && exact;
+  if (!exact && !_warnedInexact) {
+    _warnedInexact = true;
+    engine::Log::Info(
+        "warning: --record: a pointer spot no reference position plays back onto exactly; the replay "
+        "may differ");
+  }
+  return r;
 }
 
 void InputRecorder::Record() {

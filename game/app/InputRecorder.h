@@ -44,13 +44,14 @@ class InputRecorder : public engine::EngineSystem {
   void Add(const std::string& text);
   void Flush(bool all);
   // Reference-screen coordinates that the script player turns back into exactly `screen`.
-  engine::Vec2 ToReference(engine::Vec2 screen, engine::Vec2 size) const;
+  engine::Vec2 ToReference(engine::Vec2 screen, engine::Vec2 size);
 
   engine::Engine& _engine;
   FILE* _file = nullptr;
   int64_t _frame = 0;
   int64_t _recordedFrame = 0;  // the last frame whose input stage this recorder has read
   bool _listening = false;
+  bool _warnedInexact = false;
   std::vector<Line> _lines;
   std::vector<bool> _keys;
   std::string _showing;

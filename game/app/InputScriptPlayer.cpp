@@ -11,9 +11,9 @@
 
 namespace tolvek {
 
-namespace {
-constexpr engine::Vec2 kReference{1080.f, 1920.f};
-}  // namespace
+engine::Vec2 InputScriptPlayer::ToScreen(engine::Vec2 reference, engine::Vec2 size) {
+  return {reference.x * size.x / kReference.x, reference.y * size.y / kReference.y};
+}
 
 InputScriptPlayer::InputScriptPlayer(engine::Engine& engine, InputScript script)
     : _engine(engine), _script(std::move(script)) {}
@@ -47,10 +47,7 @@ void InputScriptPlayer::Run(const InputScript::Command& c) {
       break;
   }
   // Scripts are written for the reference resolution; a window of another size gets the same spots.
-  auto toScreen = [events](engine::Vec2 reference) {
-    engine::Vec2 size = events->ScreenSize();
-    return engine::Vec2{reference.x * size.x / kReference.x, reference.y * size.y / kReference.y};
-  };
+  auto toScreen = [events](engine::Vec2 reference) { return ToScreen(reference, events->ScreenSize()); };
   switch (c.What) {
     case InputScript::Kind::Down:
       events->PointerDown(c.PointerId, toScreen(c.Position));

@@ -20,6 +20,10 @@ class InputScriptPlayer : public engine::EngineSystem {
   InputScriptPlayer(engine::Engine& engine, InputScript script);
 
   void OnStage(engine::FrameStage stage) override;
+  // Where a spot of the 1080 × 1920 reference screen falls on a screen of `size` pixels. Recorders and the bot use
+  // this very arithmetic, so what they write plays back onto the same pixel, bit for bit.
+  static engine::Vec2 ToScreen(engine::Vec2 reference, engine::Vec2 size);
+  static constexpr engine::Vec2 kReference{1080.f, 1920.f};
   bool Finished() const { return _next >= _script.Commands().size(); }
 
  private:

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/actors/GamePlayerCtl.h"
+#include "game/app/GameApp.h"
+#include "game/core/EventManager.h"
+#include "tests/support/LogCapture.h"
+
+namespace tolvek {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;
+};
+
+Outcome RunGame(const std::string& args) {
+  std::string cmd = std::string(TOLVEK_BINARY) + " " + args + " 2>&1";
+  Outcome r;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
+  int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::vector<std::string> Digests(const std::string& output) {
+  std::vector<std::string> all;
+  static const std::regex re("(digest at frame [0-9]+ \\([0-9.]+ s\\): [0-9a-f]{16}|state digest [0-9a-f]{16})");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), re); it != std::sregex_iterator(); ++it) {
+    all.push_back((*it)[1].str());
+  }
+  return all;
+}
+
+class AutoPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolvek-autoplay-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    EventManager::Clear();
+    fs::remove_all(dir);
+  }
+  std::string Base(const std::string& data, int frames) const {
+    return "--headless --frames " + std::to_string(frames) + " --content-dir " + std::string(TOLVEK_SOURCE_DIR) +
+           "/content --data-dir " + (dir / data).string();
+  }
+  fs::path dir;
+};
+
+// The bot steers the joystick along the navigation mesh's path and brings the assassin to the first map's portal.
+TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
+  testsupport::LogCapture log;
+  GameOptions o;
+  o.headless = true;
+  o.frames = 1;
+  o.autoplay = true;
+  o.dataDir = (dir / "data").string();
+  o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
+  GameApp game(o);
+  ASSERT_TRUE(game.Init());
+  float startDistance = -1.f, closest = 1e9f;
+  for (int i = 0; i < 1500 && !game.Engine().QuitRequested(); ++i) {
+    game.Engine().Frame();
+    auto* player = game.Engine().FindObjectOfType<GamePlayerCtl>();
+    engine::GameObject* portal = engine::GameObject::Find("Portal");
+    if (!player || !portal) continue;
+    engine::Vec3 d = player->GetTransform().Position() - portal->GetTransform().Position();
+    float distance = std::hypot(d.x, d.z);
+    if (startDistance < 0.f) startDistance = distance;
+    closest = std::min(closest, distance);
+  }
+  ASSERT_GT(startDistance, 3.f) << "the map starts away from its portal" << log.All();
+  EXPECT_LT(closest, 1.f) << "from " << startDistance;
+}
+
+// What the bot plays is input like any other: recorded, it replays digest for digest without the bot.
+TEST_F(AutoPlayTest, ABotRunRecordedReplaysBitForBit) {
+  const fs::path rec = dir / "bot.txt";
+  Outcome played = RunGame(Base("a", 1200) + " --seed 3 --autoplay --record " + rec.string() + " --hash-every 1");
+  ASSERT_EQ(played.exitCode, 0) << played.output;
+  std::vector<std::string> want = Digests(played.output);
+  ASSERT_EQ(want.size(), 21u) << played.output;
+  Outcome replayed = RunGame(Base("b", 1200) + " --script " + rec.string() + " --hash-every 1");
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+  EXPECT_EQ(Digests(replayed.output), want);
+  Outcome both = RunGame(Base("c", 10) + " --autoplay --script " + rec.string());
+  EXPECT_EQ(both.exitCode, 2);
+  EXPECT_NE(both.output.find("--autoplay and --script both play"), std::string::npos) << both.output;
+}
+
+}  // namespace
+}  // namespace tolvek
