@@ -146,7 +146,9 @@ void GameSelectBuff::AdPick(const std::shared_ptr<GameSelectSkill>& offer) {
   // One advert at a time: a second pick while one plays would lose the first.
   if (_currentAdSelect) return;
   Log::Info("选择了: " + LevelName(*offer->Conf, offer->Level) + " " + (_isOpenAd ? "True" : "False"));
-  if (AdManager::Instance().IsReady(AdManager::AD_BOOST_SKILL_ID)) AdManager::Instance().ShowAd(AdManager::AD_BOOST_SKILL_ID);
+  // Without an advert to show no completion will come: a pick waiting for one would block every other pick.
+  if (!AdManager::Instance().IsReady(AdManager::AD_BOOST_SKILL_ID)) return;
+  AdManager::Instance().ShowAd(AdManager::AD_BOOST_SKILL_ID);
   _currentAdSelect = offer;
   if (engine::GameObject* cell = offer->UI.Get()) ShowPart(*cell, "Button_UpgradeAD", false);
 }

@@ -125,6 +125,15 @@ TEST_F(SelectBuffTest, AdvertCompletionsGrantOnlyThePendingPick) {
   EXPECT_EQ(GamePlayerSkillManager::Instance().GetSkillLevel(second), 1);
 }
 
+TEST_F(SelectBuffTest, AnAdvertPickWithNoAdvertReadyWaitsForNothing) {
+  ads.SetNeverReady(true);
+  OpenScreen();
+  Click(*go, Cell(1) + "/Button_Upgrade");
+  Click(*go, Cell(2) + "/Button_UpgradeAD");
+  EXPECT_FALSE(screen->HasPendingAdPick());
+  EXPECT_TRUE(Shown(*go, Cell(2) + "/Button_UpgradeAD")) << "still on offer";
+}
+
 TEST_F(SelectBuffTest, ASkippedAdvertOffersItsButtonAgain) {
   OpenScreen();
   Click(*go, Cell(1) + "/Button_Upgrade");
