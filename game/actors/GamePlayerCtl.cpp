@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/model/Material.h"
 #include "engine/render/model/SkinnedMeshRenderer.h"
+#include "engine/tween/Tween.h"
 #include "game/actors/GameActorAnimEvent.h"
 #include "game/actors/GameActorDisplay.h"
 #include "game/actors/GameInnateManager.h"
@@ -252,6 +253,18 @@ void GamePlayerCtl::LateUpdate() {
   // Combat (the target search) is not built yet: the frame takes the no-target branch, which ends an attack and
   // closes the fight pose once the sprint is over.
   if (!_target) StopAttack();
+}
+
+void GamePlayerCtl::EnterPortal(std::function<void()> onCompleted) {
+  GameActorDisplay* display = Display();
+  if (!display) {
+    // Nothing to narrow: the exit goes on at once rather than leaving the map without an end.
+    if (onCompleted) onCompleted();
+    return;
+  }
+  engine::Tween::Scale(display->GetTransform(), engine::Vec3{0.f, 5.f, 0.f}, 0.5f).OnComplete([onCompleted] {
+    if (onCompleted) onCompleted();
+  });
 }
 
 }  // namespace tolvek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -83,6 +84,8 @@ class GamePlayerCtl : public GameActor {
   void OnFootstep();
   // The next hit is an ambush again; pending sequence skills are dropped.
   void RefreshStunnedCD();
+  // The portal exit: the model narrows to a vertical streak over 0.5 s, then `onCompleted` runs.
+  void EnterPortal(std::function<void()> onCompleted);
 
  private:
   friend void RegisterActorComponents();

@@ -47,8 +47,11 @@
 #include "game/data/SettingsCtl.h"
 #include "game/level/GameLayers.h"
 #include "game/level/GameTransition.h"
+#include "game/level/GameplayUICtl.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/LevelManager.h"
+#include "game/level/SubLevelReport.h"
+#include "game/monsters/LevelObjectComponents.h"
 #include "game/monsters/MonsterComponents.h"
 #include "game/presentation/GameAudioManager.h"
 #include "game/presentation/GameEffectManager.h"
@@ -85,6 +88,7 @@ engine::Task LoadAudioThenSettings(std::shared_ptr<MixLevels> mix) {
 GameApp::GameApp(GameOptions options) : _options(std::move(options)) {}
 
 GameApp::~GameApp() {
+  SubLevelReport::Instance().SetSink(nullptr);
   _engine.reset();
   if (_recordFile) std::fclose(_recordFile);  // opened, but the engine never started
   DataCtl::CloseDatabase();
@@ -109,6 +113,7 @@ void GameApp::RegisterAllComponents() {
   RegisterPendingComponents();
   RegisterCoreComponents();
   RegisterLevelComponents();
+  RegisterLevelObjectComponents();
   RegisterActorComponents();
   RegisterMonsterComponents();
   RegisterPresentationComponents();
@@ -172,6 +177,26 @@ void GameApp::AddServices() {
   hooks.SetTask(StartupStep::LoadEffects, [](Main&) { return GameEffectManager::Instance().Load(); });
   // The settings apply as soon as the levels they scale are known, before any music starts.
   hooks.SetTask(StartupStep::LoadAudio, [](Main&) { return LoadAudioThenSettings(std::make_shared<MixLevels>()); });
+  hooks.SetAction(StartupStep::CheckBoostAttr, [](Main& main) {
+    engine::GameObject* hud = main.UIGameplay.Get();
+    if (auto* ui = hud ? hud->GetComponent<GameplayUICtl>() : nullptr) ui->CheckBoostAttr();
+  });
+  hooks.SetAction(StartupStep::InitHud, [](Main& main) {
+    engine::GameObject* hud = main.UIGameplay.Get();
+    if (auto* ui = hud ? hud->GetComponent<GameplayUICtl>() : nullptr) {
+      ui->Init();
+      ui->RefreshUI();
+    }
+  });
+  if (_options.headless && !_options.script.empty()) {
+    // A scripted run says what each map came to, one line per map, so the script's effect can be read off it.
+    SubLevelReport::Instance().SetSink([](const std::string& line) {
+      std::fputs((line + "\n").c_str(), stdout);
+      std::fflush(stdout);
+    });
+  } else {
+    SubLevelReport::Instance().SetSink(nullptr);
+  }
   hooks.SetAction(StartupStep::ShowTransition, [](Main& main) {
     engine::GameObject* overlay = main.UITransition.Get();
     if (auto* transition = overlay ? overlay->GetComponent<GameTransition>() : nullptr) transition->Show();

@@ -22,6 +22,8 @@
 #include "game/core/SceneMaster.h"
 #include "game/data/DataCtl.h"
 #include "game/level/GameTransition.h"
+#include "game/level/GameplayUICtl.h"
+#include "game/actors/GamePlayerCtl.h"
 #include "game/level/LevelManager.h"
 #include "game/presentation/Audios.h"
 #include "game/presentation/GameAudioManager.h"
@@ -167,13 +169,32 @@ engine::Task Context::LoadNextLevel(bool isCheckAd) {
   co_await SceneMaster::Instance().LoadScene(map, style);
   PlayBGM();
   if (engine::GameObject* loading = UILoadingNode.Get()) loading->SetActive(false);
+  GameplayUICtl* hud = Hud();
   if (GameTransition* transition = UIGameTransition.Get()) {
     transition->Show([this] {
       if (!PlayNewLevelAudio && !IsRestart) return;
       PlayNewLevelAudio = false;
       IsRestart = false;
+      GameplayUICtl* ui = Hud();
+      if (!ui) return;
+      engine::Vec3 at;
+      if (engine::Engine::HasCurrent()) {
+        if (auto* player = engine::Engine::Current().FindObjectOfType<GamePlayerCtl>()) {
+          at = player->GetTransform().Position();
+        }
+      }
+      ui->HideGameplayTip();
+      ui->ShowSelectBuff(at, [] {
+        if (GameplayUICtl* h = Context::Instance().Hud()) h->ShowGameplayTip();
+      });
     });
   }
+  if (hud) hud->RefreshUI();
+}
+
+GameplayUICtl* Context::Hud() const {
+  engine::GameObject* hud = UIGameplay.Get();
+  return hud ? hud->GetComponent<GameplayUICtl>() : nullptr;
 }
 
 void Context::PlayBGM() {

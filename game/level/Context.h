@@ -22,6 +22,7 @@ class Transform;
 namespace tolvek {
 
 class GameTransition;
+class GameplayUICtl;
 class GameplayJoystick;
 class Main;
 
@@ -64,6 +65,8 @@ class Context : public Singleton<Context> {
   // Starts LoadNextLevel on Main, which outlives the map being replaced.
   void StartLoadNextLevel(bool isCheckAd);
   void PlayBGM();
+  // The HUD component on UIGameplay, or null.
+  GameplayUICtl* Hud() const;
 
   // The template keys of display models, or null when none was loaded under "p_monster_{id}_display" /
   // "p_prop_chest_{id}".

@@ -6,6 +6,10 @@
 #include "game/level/GameTimeMaster.h"
 #include "game/level/GameTransition.h"
 #include "game/level/GameplayCtl.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/level/GameplayUICtl.h"
 
 namespace tolvek {
 
@@ -17,6 +21,20 @@ void RegisterLevelComponents() {
   registry.Register<GameTimeMaster>("GameTimeMaster");
   registry.Register<GamePauseCtl>("GamePauseCtl");
   registry.Register<GameplayCtl>("GameplayCtl").Field("_speed", &GameplayCtl::_speed);
+  registry.Register<GameplayUICtl>("GameplayUICtl")
+      .Field("_imgStartTip", &GameplayUICtl::_imgStartTip)
+      .Field("_progressNode", &GameplayUICtl::_progressNode)
+      .Field("_progressSkillNode", &GameplayUICtl::_progressSkillNode)
+      .Field("_progressBossNode", &GameplayUICtl::_progressBossNode)
+      .Field("_progressInfo", &GameplayUICtl::_progressInfo)
+      .Field("_textMonsterNum", &GameplayUICtl::_textMonsterNum)
+      .Field("_textGold", &GameplayUICtl::_textGold)
+      .Field("_imgClear", &GameplayUICtl::_imgClear)
+      .Field("_imageStunnedCD", &GameplayUICtl::_imageStunnedCD)
+      .Field("_textCountdown", &GameplayUICtl::_textCountdown)
+      .Field("_boostAttrTip", &GameplayUICtl::_boostAttrTip)
+      .Field("_textLevelName", &GameplayUICtl::_textLevelName)
+      .Field("_textPassCount", &GameplayUICtl::_textPassCount);
   registry.Register<GameIrisCover>("GameIrisCover")
       .Field("_mask", &GameIrisCover::_mask)
       .Field("_color", &GameIrisCover::_color);
@@ -26,8 +44,7 @@ const std::vector<std::string>& PendingComponentNames() {
   // clang-format off
   static const std::vector<std::string> names = {
       // Map objects.
-      "GameMonsterCtl", "GamePortal", "GameJumpPoint", "GameDynamicWall",
-      "GameSkillPoint", "GameEnvBuff", "GameEnvChest", "GameEnvChestDisplay",
+      "GameMonsterCtl",
       // Named by the actor and prop model templates.
       "GameMonsterDisplay", "FieldOfView", "GameArrowEmitter",
       "GameFireballEmitter",
