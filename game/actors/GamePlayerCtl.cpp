@@ -17,9 +17,11 @@
 #include "game/actors/GameSkill.h"
 #include "game/actors/GameValueManager.h"
 #include "game/actors/GameplayJoystick.h"
+#include "game/actors/detail/Truncate.h"
 #include "game/core/EventManager.h"
 #include "game/core/Log.h"
 #include "game/core/Main.h"
+#include "game/core/Vibration.h"
 #include "game/level/Context.h"
 #include "game/presentation/Audios.h"
 #include "game/presentation/GameAudioManager.h"
@@ -266,5 +268,42 @@ void GamePlayerCtl::EnterPortal(std::function<void()> onCompleted) {
     if (onCompleted) onCompleted();
   });
 }
+
+int64_t GamePlayerCtl::ReducedDamage(int64_t damage) {
+  // Rounded as the revive's share is: a float percentage off by a hair must not cost a hit point.
+  const double pct =
+      std::round(static_cast<double>(GameValueManager::Percent(GameValueSource::ReduceDamage)) * 1e6) / 1e6;
+  const double fixed = GameValueManager::Fixed(GameValueSource::ReduceDamage);
+  const int64_t scaled = detail::TruncateToInt64(static_cast<double>(damage) * (1.0 - pct));
+  // A fixed reduction larger than the hit would otherwise heal the player.
+  return std::max<int64_t>(0, detail::SaturatingSub(scaled, detail::TruncateToInt64(fixed)));
+}
+
+void GamePlayerCtl::Hurt(GameActorDamage damage) {
+  if (IsDead()) return;
+  const int64_t reduced = ReducedDamage(damage.Damage);
+  GameInnateManager& innates = GameInnateManager::Instance();
+  GameActorAttr& attr = BaseAttr();
+  if (innates.HasAthanasy && reduced >= attr.HP) {
+    innates.UsedAthanasy();
+    // The table's percentage reads a hair short as a float (30 % → 0.29999998); that must not cost a hit point.
+    const double share =
+        std::round(static_cast<double>(GameValueManager::Percent(GameValueSource::Athanasy)) * 1e6) / 1e6;
+    attr.HP = detail::TruncateToInt64(share * static_cast<double>(attr.MaxHP));
+  } else if (!IsStoped()) {
+    GameActor::Hurt(reduced);
+  }
+  if (GameActorDisplay* display = Display()) display->ShowBlood();
+  UpdateHeathly();
+  Vibration::Vibrate();
+}
+
+void GamePlayerCtl::Dead() {
+  if (IsDead()) return;
+  GameActor::Dead();
+  EventManager::Notify(GameEvent::GameplayStopAllActors);
+}
+
+void GamePlayerCtl::OnDead() { EventManager::Notify(GameEvent::GameplayPlayerDead, this); }
 
 }  // namespace tolvek

@@ -67,6 +67,14 @@ class GamePlayerCtl : public GameActor {
   void SetupAttr() override;
   void DoMove(engine::Vec3 destPos, int candition) override;
   void StopAttack() override;
+  // A monster's hit: the ReduceDamage innate takes its share (never turning the hit into healing), an armed
+  // revive absorbs a lethal one, and the blood shows either way.
+  void Hurt(GameActorDamage damage) override;
+  // Stops every actor once; the death is announced when its animation has played (OnDead).
+  void Dead() override;
+  void OnDead() override;
+  // The hit left after the ReduceDamage innate: percentage first, then the fixed part; at least 0.
+  static int64_t ReducedDamage(int64_t damage);
 
   // Walks towards a world point (stick inside its inner zone).
   void SneakingRunTo(engine::Vec3 destPos);

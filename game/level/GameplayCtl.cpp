@@ -32,9 +32,9 @@ namespace tolvek {
 namespace {
 // The listeners this controller holds on the bus, registered at start and removed at destruction.
 constexpr GameEvent kEvents[] = {
-    GameEvent::GameplayMonsterDead,        GameEvent::GameplayPlayerDead,        GameEvent::GameplayEnterPortal,
-    GameEvent::GameplayMissionCompleted,   GameEvent::GameplayClosePlayerControl, GameEvent::GameplayOpenPlayerControl,
-    GameEvent::GameplayStopAllActors,      GameEvent::GameplayUpgradeInnate,
+    GameEvent::GameplayMonsterDead,      GameEvent::GameplayPlayerDead,         GameEvent::GameplayEnterPortal,
+    GameEvent::GameplayMissionCompleted, GameEvent::GameplayClosePlayerControl, GameEvent::GameplayOpenPlayerControl,
+    GameEvent::GameplayStopAllActors,    GameEvent::GameplayUpgradeInnate,
 };
 }  // namespace
 
@@ -91,11 +91,9 @@ void GameplayCtl::Start() {
 }
 
 void GameplayCtl::RegisterEvents() {
-  EventManager::AddListener(GameEvent::GameplayMonsterDead, this,
-                            [this](const EventParams& p) { OnMonsterDead(p); });
+  EventManager::AddListener(GameEvent::GameplayMonsterDead, this, [this](const EventParams& p) { OnMonsterDead(p); });
   EventManager::AddListener(GameEvent::GameplayPlayerDead, this, [this](const EventParams& p) { OnPlayerDead(p); });
-  EventManager::AddListener(GameEvent::GameplayEnterPortal, this,
-                            [this](const EventParams& p) { OnEnterPortal(p); });
+  EventManager::AddListener(GameEvent::GameplayEnterPortal, this, [this](const EventParams& p) { OnEnterPortal(p); });
   EventManager::AddListener(GameEvent::GameplayMissionCompleted, this,
                             [](const EventParams&) { StartEnterNextLevel(); });
   EventManager::AddListener(GameEvent::GameplayClosePlayerControl, this,

@@ -89,8 +89,8 @@ void GameplayUICtl::UpdateLevelProgress(bool isInit) {
   if (!player) return;
   const std::vector<LevelConfig>* list = ConfigCtl::Instance().FindLevelConfigs(player->LastLevelId);
   if (engine::ui::Text* name = _textLevelName.Get()) {
-    const bool inList = list && player->LastSubLevelId >= 0 &&
-                        static_cast<size_t>(player->LastSubLevelId) < list->size();
+    const bool inList =
+        list && player->LastSubLevelId >= 0 && static_cast<size_t>(player->LastSubLevelId) < list->size();
     name->SetText(player->LastLevelId > 1 && inList ? (*list)[static_cast<size_t>(player->LastSubLevelId)].LevelName
                                                     : std::string());
   }

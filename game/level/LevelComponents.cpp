@@ -1,14 +1,14 @@
 #include "game/level/LevelComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/level/GameIrisCover.h"
 #include "game/level/GamePauseCtl.h"
 #include "game/level/GameTimeMaster.h"
 #include "game/level/GameTransition.h"
 #include "game/level/GameplayCtl.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "game/level/GameplayUICtl.h"
 
 namespace tolvek {

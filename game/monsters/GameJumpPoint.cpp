@@ -18,8 +18,8 @@ void GameJumpPoint::OnTriggerEnter(engine::Collider& other) {
   engine::Transform* landing = _jumpPoint.Get();
   engine::NavMeshAgent* agent = jumper.GetComponent<engine::NavMeshAgent>();
   if (!landing || !agent) {
-    Log::Error("GameJumpPoint: " + GetGameObject().Name() + (landing ? " touched by a player without an agent"
-                                                                      : " has no landing point"));
+    Log::Error("GameJumpPoint: " + GetGameObject().Name() +
+               (landing ? " touched by a player without an agent" : " has no landing point"));
     return;
   }
   const engine::Vec3 to = landing->Position();

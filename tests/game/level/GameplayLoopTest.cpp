@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "game/actors/GamePlayerAttr.h"
+#include "game/actors/GamePlayerSkillManager.h"
+#include "game/actors/GameSkill.h"
+#include "game/core/Main.h"
+#include "game/data/ConfigCtl.h"
+#include "game/monsters/GameDynamicWall.h"
+#include "game/monsters/GamePortal.h"
+#include "tests/game/level/GameLoopSupport.h"
+
+namespace tolvek {
+namespace {
+
+using leveltest::GameLoopTest;
+
+engine::Vec3 PortalPosition(engine::Engine& e) {
+  GamePortal* portal = e.FindObjectOfType<GamePortal>();
+  return portal ? portal->GetTransform().Position() : engine::Vec3{};
+}
+
+TEST_F(GameLoopTest, ThePortalLeadsToTheNextSubLevelAndTheNewPlaceIsSavedAtOnce) {
+  Start();
+  ASSERT_EQ(CurrentMap(), "map_1_1");
+  // Just after a periodic save, so the next one cannot be what writes the new place.
+  const int saves = Main::Instance().SaveCount();
+  ASSERT_TRUE(Until([&] { return Main::Instance().SaveCount() > saves; }, 400));
+  const int savesBefore = Main::Instance().SaveCount();
+  WarpPlayer(PortalPosition(Engine()));
+  ASSERT_TRUE(Until([&] { return !Report.empty(); }, 10)) << "the contact ends the map";
+  EXPECT_TRUE(Controller()->IsStopControl()) << "the portal closes control";
+  EXPECT_TRUE(Player()->IsStoped()) << "and stops every actor";
+  ASSERT_TRUE(Until([&] { return Record().LastSubLevelId == 1; }, 200)) << "exit 0.5 s, iris 1 s, then moving on";
+  EXPECT_EQ(Main::Instance().SaveCount(), savesBefore) << "no periodic save came in between";
+  auto saved = SavedPlayer();
+  EXPECT_EQ(saved.level, 1);
+  EXPECT_EQ(saved.sub, 1) << "an app kill now must not bring the player back to the map just left";
+  EXPECT_EQ(ProgressRows(1, 1), 1);
+  ASSERT_TRUE(UntilControl("map_1_2"));
+  ASSERT_EQ(Report.size(), 1u);
+  EXPECT_NE(Report[0].find("sub-level 1-1 (map_1_1): entered, ended by portal"), std::string::npos) << Report[0];
+  EXPECT_NE(Report[0].find("gold 0, kills 0"), std::string::npos) << Report[0];
+}
+
+TEST_F(GameLoopTest, MovingOnEndsALevelOrThePlayThroughWithItsScreenAndAFreshRun) {
+  struct Case {
+    const char* what;
+    int32_t level, sub;
+    int32_t nextLevel;
+    int32_t passCount;
+  };
+  const int32_t last = ConfigCtl::Instance().GetMaxLevelIndex();
+  ASSERT_GT(last, 1);
+  const std::vector<Case> cases = {
+      {"the last sub-level of level 1: level 2 opens", 1, 2, 2, 0},
+      {"the last sub-level of the last level: the chain starts again", last, -1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    const int32_t sub =
+        c.sub >= 0 ? c.sub : static_cast<int32_t>(ConfigCtl::Instance().FindLevelConfigs(c.level)->size()) - 1;
+    ASSERT_TRUE(GoTo(c.level, sub));
+    FightSkillData picked;
+    picked.Type = GameSkillType::Backstab;
+    picked.Level = 1;
+    GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(picked));
+    ASSERT_FALSE(GamePlayerSkillManager::Instance().GetAllSkills().empty());
+    // What the mission-completed screen sends once the boss is dead and the player continues.
+    EventManager::Notify(GameEvent::GameplayMissionCompleted);
+    ASSERT_TRUE(UntilControl(ConfigCtl::Instance().FindLevelConfig(c.nextLevel, 0)->MapAssetName));
+    EXPECT_EQ(Record().LastLevelId, c.nextLevel);
+    EXPECT_EQ(Record().LastSubLevelId, 0);
+    EXPECT_EQ(Record().PassCount, c.passCount);
+    auto saved = SavedPlayer();
+    EXPECT_EQ(saved.level, c.nextLevel);
+    EXPECT_EQ(saved.sub, 0);
+    EXPECT_EQ(saved.passCount, c.passCount);
+    EXPECT_TRUE(GamePlayerSkillManager::Instance().GetAllSkills().empty()) << "the run starts afresh";
+    EXPECT_EQ(ProgressRows(last + 1, 0), 0) << "no progress row for a level the table lacks";
+    if (c.passCount > 0) {
+      EXPECT_TRUE(_log.Contains("screen \"p_pass_game\" is not in the content"));
+    } else {
+      EXPECT_TRUE(_log.Contains("screen \"p_open_newlevel\" is not in the content"));
+      EXPECT_EQ(ProgressRows(2, 0), 1);
+    }
+    EXPECT_TRUE(_log.Contains("screen \"p_select_buff\" is not in the content")) << "a new level offers skills";
+    Stop();
+    std::filesystem::remove_all(_dir / "data");
+    _log.Lines.clear();
+  }
+}
+
+TEST_F(GameLoopTest, DeathShowsTheFailedScreenAndARestartBeginsTheLevelAgainWithAFreshRun) {
+  Start();
+  ASSERT_TRUE(GoTo(1, 1));
+  GameActorAttr& attr = GamePlayerAttr::Instance().BaseAttr();
+  const int64_t maxHp = attr.MaxHP;
+  Player()->Hurt(GameActorDamage{maxHp * 2, false});
+  EXPECT_EQ(attr.HP, 0);
+  EXPECT_TRUE(Player()->IsDead());
+  EXPECT_TRUE(Player()->IsStoped()) << "a death stops every actor at once";
+  ASSERT_TRUE(UntilControl("map_1_1")) << "the death animation, then the restart from sub-level 0";
+  EXPECT_EQ(Record().LastSubLevelId, 0);
+  EXPECT_EQ(attr.HP, maxHp) << "health back to full";
+  EXPECT_FALSE(Player()->IsDead());
+  EXPECT_TRUE(_log.Contains("screen \"p_mission_failed\" is not in the content"));
+  ASSERT_FALSE(Report.empty());
+  EXPECT_NE(Report[0].find("(map_1_2): entered, ended by death"), std::string::npos) << Report[0];
+}
+
+TEST_F(GameLoopTest, ARevivedPlayerReturnsToTheSameSubLevelAtFullHealth) {
+  Start();
+  ASSERT_TRUE(GoTo(1, 1));
+  GameActorAttr& attr = GamePlayerAttr::Instance().BaseAttr();
+  attr.HP = 1;
+  // What the failed screen does after the revive advert: the revive flag, health to full, the same map again.
+  Context::Instance().IsResuscitate = true;
+  GamePlayerAttr::Instance().Reset();
+  LevelManager::Instance().ReloadLevel();
+  ASSERT_TRUE(Until([&] { return !Context::Instance().IsResuscitate; })) << "read at the next map start";
+  ASSERT_TRUE(UntilControl("map_1_2"));
+  EXPECT_EQ(Record().LastSubLevelId, 1);
+  EXPECT_EQ(attr.HP, attr.MaxHP);
+  EXPECT_FALSE(_log.Contains("p_select_buff")) << "a revive offers no skills";
+}
+
+TEST_F(GameLoopTest, TheMovingWallSurvivesALevelSwitchWithoutACallIntoTheFreedWall) {
+  Start();
+  ASSERT_TRUE(GoTo(2, 2));
+  GameDynamicWall* wall = Engine().FindObjectOfType<GameDynamicWall>();
+  ASSERT_NE(wall, nullptr);
+  // Unload in the middle of the 3-second hold at the top: its wait must go with it.
+  Frames(60);
+  EXPECT_NEAR(wall->GetTransform().Position().y, GameDynamicWall::C_RISE, 1e-3f);
+  WarpPlayer(PortalPosition(Engine()));
+  ASSERT_TRUE(UntilControl("map_2_4"));
+  EXPECT_EQ(Engine().FindObjectOfType<GameDynamicWall>(), nullptr);
+  Frames(60 * 8);
+  EXPECT_EQ(Record().LastSubLevelId, 3);
+}
+
+}  // namespace
+}  // namespace tolvek
