@@ -12,6 +12,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/actors/GamePlayerAttr.h"
 #include "game/actors/GamePlayerSkillManager.h"
@@ -22,6 +23,9 @@
 #include "game/data/DataCtl.h"
 #include "game/level/Context.h"
 #include "game/level/LevelManager.h"
+#include "game/screens/GameBoostInnateResult.h"
+#include "game/screens/GameProgressNode.h"
+#include "game/screens/GameSelectBuff.h"
 
 namespace tolvek {
 
@@ -100,13 +104,35 @@ void GameplayUICtl::UpdateLevelProgress(bool isInit) {
     }
   }
   engine::GameObject* info = _progressInfo.Get();
-  if (!list || !info || !isInit) return;
+  if (!list || !info) return;
   engine::Transform& parent = info->GetTransform();
-  for (const LevelConfig& entry : *list) {
-    const std::string& key = entry.Type == LevelType::Skill  ? _progressSkillNode
-                             : entry.Type == LevelType::Boss ? _progressBossNode
-                                                             : _progressNode;
-    if (!key.empty()) engine::AssetStore::Current().Instantiate(key, &parent);
+  // Nodes being destroyed this frame (a rebuilt bar) are not the bar's any more.
+  std::vector<engine::Transform*> nodes;
+  for (int i = 0; i < parent.ChildCount(); ++i) {
+    engine::Transform* child = parent.GetChild(i);
+    if (!child->GetGameObject().IsDestroyPending()) nodes.push_back(child);
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    const LevelConfig& entry = (*list)[i];
+    engine::GameObject* node = nullptr;
+    if (isInit) {
+      const std::string& key = entry.Type == LevelType::Skill  ? _progressSkillNode
+                               : entry.Type == LevelType::Boss ? _progressBossNode
+                                                               : _progressNode;
+      node = key.empty() ? nullptr : engine::AssetStore::Current().Instantiate(key, &parent);
+      // Side by side, centred on the bar, in sub-level order.
+      auto* rect = node ? node->GetComponent<engine::ui::RectTransform>() : nullptr;
+      if (rect) {
+        const float offset = static_cast<float>(i) - static_cast<float>(list->size() - 1) / 2.f;
+        rect->SetAnchoredPosition({offset * C_NODE_SPACING, 0.f});
+      }
+    } else if (i < nodes.size()) {
+      node = &nodes[i]->GetGameObject();
+    }
+    GameProgressNode* progress = node ? node->GetComponent<GameProgressNode>() : nullptr;
+    if (!progress) continue;
+    progress->StopAllFlashs();
+    progress->Init(entry);
   }
 }
 
@@ -238,11 +264,26 @@ void GameplayUICtl::ShowMissionFailed() {
   });
 }
 
-void GameplayUICtl::ShowSelectBuff(engine::Vec3 /*playerPos*/, std::function<void()> onClose) {
-  OpenScreen(P_SELECT_BUFF, nullptr, [onClose] {
-    if (onClose) onClose();
-    EventManager::Notify(GameEvent::GameplaySelectBuffCompleted);
-  });
+void GameplayUICtl::ShowSelectBuff(engine::Vec3 playerPos, std::function<void()> onClose) {
+  OpenScreen(
+      P_SELECT_BUFF,
+      [playerPos, onClose](engine::GameObject& screen) {
+        GameSelectBuff* select = screen.GetComponent<GameSelectBuff>();
+        if (!select) {
+          // A layout without its screen could never complete the selection that reopens control.
+          Log::Error("GameplayUICtl: \"p_select_buff\" has no GameSelectBuff; the selection is skipped");
+          engine::Destroy(&screen);
+          if (onClose) onClose();
+          EventManager::Notify(GameEvent::GameplaySelectBuffCompleted);
+          return;
+        }
+        select->PlayerPos = playerPos;
+        select->OnClose = onClose;
+      },
+      [onClose] {
+        if (onClose) onClose();
+        EventManager::Notify(GameEvent::GameplaySelectBuffCompleted);
+      });
 }
 
 void GameplayUICtl::ShowOpenNewLevel() {
@@ -266,8 +307,15 @@ void GameplayUICtl::ShowPass() {
   });
 }
 
-void GameplayUICtl::ShowBoostInnateResult(const PlayerInnate& /*conf*/) {
-  OpenScreen(P_BOOST_INNATE_RESULT, nullptr, nullptr);
+void GameplayUICtl::ShowBoostInnateResult(const PlayerInnate& conf) {
+  // The record lives in the configuration for the whole run; the screen opens a frame or more later.
+  const PlayerInnate* record = &conf;
+  OpenScreen(
+      P_BOOST_INNATE_RESULT,
+      [record](engine::GameObject& screen) {
+        if (GameBoostInnateResult* result = screen.GetComponent<GameBoostInnateResult>()) result->Init(*record);
+      },
+      nullptr);
 }
 
 void GameplayUICtl::ShowUpgradePlayerAttr() { OpenScreen(P_UPGRADE_PLAYER_ATTR, nullptr, nullptr); }

@@ -39,6 +39,7 @@ class GameplayUICtl : public UIObject {
   static constexpr const char* P_BOOST_INNATE_RESULT = "p_boost_innate_result";
   static constexpr const char* P_UPGRADE_PLAYER_ATTR = "p_upgrade_player_attr";
   static constexpr const char* P_SKILL_LIST = "p_skill_list";
+  static constexpr float C_NODE_SPACING = 64.f;  // reference pixels between the centres of two progress nodes
 
   void Start() override;
 

@@ -11,6 +11,10 @@
 #include "game/data/ConfigCtl.h"
 #include "game/monsters/GameDynamicWall.h"
 #include "game/monsters/GamePortal.h"
+#include "game/screens/GameMissionFailed.h"
+#include "game/screens/GameOpenNewLevelUI.h"
+#include "game/screens/GamePass.h"
+#include "game/screens/GameSelectBuff.h"
 #include "tests/game/level/GameLoopSupport.h"
 
 namespace tolvek {
@@ -72,7 +76,20 @@ TEST_F(GameLoopTest, MovingOnEndsALevelOrThePlayThroughWithItsScreenAndAFreshRun
     ASSERT_FALSE(GamePlayerSkillManager::Instance().GetAllSkills().empty());
     // What the mission-completed screen sends once the boss is dead and the player continues.
     EventManager::Notify(GameEvent::GameplayMissionCompleted);
+    if (c.passCount > 0) {
+      ASSERT_TRUE(Until([&] { return Engine().FindObjectOfType<GamePass>() != nullptr; }, 30));
+      EXPECT_EQ(SavedPlayer().passCount, 1) << "saved before the screen shows";
+      EXPECT_EQ(SavedPlayer().level, 1);
+      Engine().FindObjectOfType<GamePass>()->OnRestart();
+    } else {
+      ASSERT_TRUE(Until([&] { return Engine().FindObjectOfType<GameOpenNewLevelUI>() != nullptr; }, 30));
+      EXPECT_EQ(CurrentMap(), ConfigCtl::Instance().FindLevelConfig(c.level, sub)->MapAssetName)
+          << "the finished map stays under the screen";
+      Engine().FindObjectOfType<GameOpenNewLevelUI>()->OnGo();
+    }
     ASSERT_TRUE(UntilControl(ConfigCtl::Instance().FindLevelConfig(c.nextLevel, 0)->MapAssetName));
+    ASSERT_TRUE(Until([&] { return Engine().FindObjectOfType<GameSelectBuff>() != nullptr; }, 120))
+        << "the first map of a new level offers skills once its iris is open";
     EXPECT_EQ(Record().LastLevelId, c.nextLevel);
     EXPECT_EQ(Record().LastSubLevelId, 0);
     EXPECT_EQ(Record().PassCount, c.passCount);
@@ -82,13 +99,9 @@ TEST_F(GameLoopTest, MovingOnEndsALevelOrThePlayThroughWithItsScreenAndAFreshRun
     EXPECT_EQ(saved.passCount, c.passCount);
     EXPECT_TRUE(GamePlayerSkillManager::Instance().GetAllSkills().empty()) << "the run starts afresh";
     EXPECT_EQ(ProgressRows(last + 1, 0), 0) << "no progress row for a level the table lacks";
-    if (c.passCount > 0) {
-      EXPECT_TRUE(_log.Contains("screen \"p_pass_game\" is not in the content"));
-    } else {
-      EXPECT_TRUE(_log.Contains("screen \"p_open_newlevel\" is not in the content"));
+    if (c.passCount == 0) {
       EXPECT_EQ(ProgressRows(2, 0), 1);
     }
-    EXPECT_TRUE(_log.Contains("screen \"p_select_buff\" is not in the content")) << "a new level offers skills";
     Stop();
     std::filesystem::remove_all(_dir / "data");
     _log.Lines.clear();
@@ -104,11 +117,16 @@ TEST_F(GameLoopTest, DeathShowsTheFailedScreenAndARestartBeginsTheLevelAgainWith
   EXPECT_EQ(attr.HP, 0);
   EXPECT_TRUE(Player()->IsDead());
   EXPECT_TRUE(Player()->IsStoped()) << "a death stops every actor at once";
-  ASSERT_TRUE(UntilControl("map_1_1")) << "the death animation, then the restart from sub-level 0";
-  EXPECT_EQ(Record().LastSubLevelId, 0);
+  ASSERT_TRUE(Until([&] { return Engine().FindObjectOfType<GameMissionFailed>() != nullptr; }, 200))
+      << "the death animation plays, then the failed screen opens";
   EXPECT_EQ(attr.HP, maxHp) << "health back to full";
+  Engine().FindObjectOfType<GameMissionFailed>()->OnRestart();
+  ASSERT_TRUE(UntilControl("map_1_1")) << "the iris closes, then the level starts again from sub-level 0";
+  EXPECT_EQ(Record().LastSubLevelId, 0);
   EXPECT_FALSE(Player()->IsDead());
-  EXPECT_TRUE(_log.Contains("screen \"p_mission_failed\" is not in the content"));
+  EXPECT_FALSE(Context::Instance().IsResuscitate) << "the flag is read by the map start";
+  ASSERT_TRUE(Until([&] { return Engine().FindObjectOfType<GameSelectBuff>() != nullptr; }, 120))
+      << "a restart offers skills";
   ASSERT_FALSE(Report.empty());
   EXPECT_NE(Report[0].find("(map_1_2): entered, ended by death"), std::string::npos) << Report[0];
 }

@@ -142,15 +142,18 @@ TEST_F(HudTest, TheStartTipShowsWhenTheMapOpensAndFadesWithTheFirstTouch) {
   EXPECT_FLOAT_EQ(Hud()->StartTipAlpha(), 0.f) << "faded over 0.5 s after the touch";
 }
 
-TEST_F(HudTest, AScreenThatIsNotThereIsLoggedAndLeavesTheGamePlayable) {
+TEST_F(HudTest, ScreensOpenOverEverythingAndOneThatIsNotThereLeavesTheGamePlayable) {
   Start();
   GameplayCtl* ctl = Controller();
   ASSERT_FALSE(ctl->IsStopControl());
-  Hud()->ShowSkillList();
   Hud()->ShowUpgradePlayerAttr();
+  ASSERT_TRUE(Until([&] { return Find("Root/p_upgrade_player_attr") != nullptr; }, 30));
+  engine::Transform* root = Hud()->GetTransform().Parent();
+  EXPECT_EQ(root->GetChild(root->ChildCount() - 1), &Find("Root/p_upgrade_player_attr")->GetTransform())
+      << "the last child of the HUD's parent: drawn on top";
+  Hud()->ShowSkillList();
   Frames(2);
   EXPECT_TRUE(_log.Contains("screen \"p_skill_list\" is not in the content"));
-  EXPECT_TRUE(_log.Contains("screen \"p_upgrade_player_attr\" is not in the content"));
   EXPECT_FALSE(ctl->IsStopControl());
 }
 

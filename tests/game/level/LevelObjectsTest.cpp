@@ -16,6 +16,7 @@
 #include "game/monsters/GameJumpPoint.h"
 #include "game/monsters/GamePortal.h"
 #include "game/monsters/GameSkillPoint.h"
+#include "game/screens/GameSelectBuff.h"
 #include "tests/game/level/GameLoopSupport.h"
 
 namespace tolvek {
@@ -114,14 +115,18 @@ TEST_F(LevelObjectsTest, AJumpPadThrowsThePlayerOntoItsLandingInTwoSecondsWithCo
   EXPECT_FLOAT_EQ(pad.LocalScale().x, 1.f) << "grows to twice its size, then settles at unit scale";
 }
 
-TEST_F(LevelObjectsTest, AShrineWithoutItsOfferScreenOpensControlAgainAndFiresOnce) {
+TEST_F(LevelObjectsTest, AShrineOffersSkillsOnceWithControlClosedUntilTheSelectionCompletes) {
   Start();
   ASSERT_TRUE(GoTo(1, 1));
   engine::GameObject* shrine = Find("SkillPoint_0");
   WarpPlayer(At("SkillPoint_0"));
-  Frames(3);
-  EXPECT_TRUE(_log.Contains("screen \"p_select_buff\" is not in the content"));
-  EXPECT_FALSE(shrine->GetComponent<engine::BoxCollider>()->Enabled());
+  ASSERT_TRUE(Until([&] { return Engine().FindObjectOfType<GameSelectBuff>() != nullptr; }, 30));
+  GameSelectBuff* offer = Engine().FindObjectOfType<GameSelectBuff>();
+  EXPECT_LT(engine::Vec3::Distance(offer->PlayerPos, At("SkillPoint_0")), 0.5f) << "offered where the player is";
+  EXPECT_FALSE(shrine->GetComponent<engine::BoxCollider>()->Enabled()) << "single use";
+  EXPECT_TRUE(Controller()->IsStopControl());
+  // What the screen sends when it closes after the pick.
+  EventManager::Notify(GameEvent::GameplaySelectBuffCompleted);
   EXPECT_FALSE(Controller()->IsStopControl()) << "the player can walk on";
 }
 
