@@ -151,9 +151,13 @@ TEST_F(HudTest, ScreensOpenOverEverythingAndOneThatIsNotThereLeavesTheGamePlayab
   engine::Transform* root = Hud()->GetTransform().Parent();
   EXPECT_EQ(root->GetChild(root->ChildCount() - 1), &Find("Root/p_upgrade_player_attr")->GetTransform())
       << "the last child of the HUD's parent: drawn on top";
-  Hud()->ShowSkillList();
+  bool opened = false, missing = false;
+  Hud()->StartTask(Hud()->LoadUI(
+      "p_not_a_screen", [&](const std::string&) { opened = true; }, [&] { missing = true; }));
   Frames(2);
-  EXPECT_TRUE(_log.Contains("screen \"p_skill_list\" is not in the content"));
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(missing) << "the caller goes on without it";
+  EXPECT_TRUE(_log.Contains("screen \"p_not_a_screen\" is not in the content"));
   EXPECT_FALSE(ctl->IsStopControl());
 }
 
