@@ -60,7 +60,10 @@ TEST(CheckContentTest, ABrokenMapIsReportedByFileObjectAndReason) {
       {"name": "guard", "components": [{"type": "GameMonsterCtl"}]}]},
     {"name": "Props", "children": [
       {"name": "1", "components": [{"type": "GameEnvChest"}]},
-      {"name": "5", "components": [{"type": "GameEnvChest"}]}]}]})");
+      {"name": "5", "components": [{"type": "GameEnvChest"}]},
+      {"name": "Sketch", "components": [{"type": "GameNotYetBuilt"}]}]}]})");
+  // Every type of the shipped game has its code now; a type registered only as data stands for the next one.
+  engine::ComponentRegistry::Global().RegisterRaw("GameNotYetBuilt");
 
   std::ostringstream out;
   std::ostringstream err;
@@ -80,6 +83,7 @@ TEST(CheckContentTest, ABrokenMapIsReportedByFileObjectAndReason) {
   EXPECT_TRUE(Has(p, "guanqia: id 102", "no scene with the map key \"map_1_2\"")) << Joined(p);
   EXPECT_NE(err.str().find("problems in"), std::string::npos);
   EXPECT_NE(out.str().find("still raw"), std::string::npos) << "the check lists the types that are still raw";
+  EXPECT_NE(out.str().find("GameNotYetBuilt"), std::string::npos);
 }
 
 // An object tree `levels` deep, each object named "n".
