@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "game/actors/GamePlayerCtl.h"
 #include "game/app/GameApp.h"
+#include "game/data/DataCtl.h"
 #include "game/core/EventManager.h"
 #include "tests/support/LogCapture.h"
 
@@ -83,14 +84,18 @@ TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
     game.Engine().Frame();
     auto* player = game.Engine().FindObjectOfType<GamePlayerCtl>();
     engine::GameObject* portal = engine::GameObject::Find("Portal");
-    if (!player || !portal) continue;
+    // Once the portal has taken the assassin the next map's portal is another goal.
+    if (!player || !portal || !DataCtl::Instance().Player || DataCtl::Instance().Player->LastSubLevelId != 0) continue;
     engine::Vec3 d = player->GetTransform().Position() - portal->GetTransform().Position();
     float distance = std::hypot(d.x, d.z);
     if (startDistance < 0.f) startDistance = distance;
     closest = std::min(closest, distance);
   }
   ASSERT_GT(startDistance, 3.f) << "the map starts away from its portal" << log.All();
-  EXPECT_LT(closest, 1.f) << "from " << startDistance;
+  // The portal's trigger (1.6 wide) takes the assassin as soon as its capsule (radius 0.35) touches it.
+  EXPECT_LT(closest, 0.8f + 0.35f + 0.35f) << "from " << startDistance;
+  ASSERT_TRUE(DataCtl::Instance().Player);
+  EXPECT_EQ(DataCtl::Instance().Player->LastSubLevelId, 1) << "the portal led on to the next sub-level";
 }
 
 // What the bot plays is input like any other: recorded, it replays digest for digest without the bot.
