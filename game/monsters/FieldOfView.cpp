@@ -35,10 +35,25 @@ void FieldOfView::OnEnable() {
   if (_started) StartTask(FindTargetWithDelay(C_SEARCH_DELAY));
 }
 
-void FieldOfView::LateUpdate() { DrawFieldOfView(); }
+void FieldOfView::LateUpdate() {
+  if (_hasTone && _tonePalette != GameConePalette::CurrentPalette()) SetViewTone(_tone, _toneAlpha);
+  DrawFieldOfView();
+}
 
 void FieldOfView::SetViewColor(engine::Color color) {
+  _hasTone = false;
   if (engine::MeshRenderer* renderer = viewMeshRenderer.Get()) renderer->GetMaterial().SetColor("_Color", color);
+}
+
+void FieldOfView::SetViewTone(ConeTone tone, float alpha) {
+  const ConePalette palette = GameConePalette::CurrentPalette();
+  engine::Color color = GameConePalette::ToneColor(palette, tone);
+  color.a = alpha;
+  SetViewColor(color);
+  _hasTone = true;
+  _tone = tone;
+  _toneAlpha = alpha;
+  _tonePalette = palette;
 }
 
 engine::Task FieldOfView::FindTargetWithDelay(float delay) {

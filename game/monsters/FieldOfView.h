@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/task/Task.h"
+#include "game/presentation/GameConePalette.h"
 
 namespace engine {
 class Mesh;
@@ -58,6 +59,9 @@ class FieldOfView : public engine::Component {
 
   // "_Color" of this cone's own material copy; the alpha given is used as is.
   void SetViewColor(engine::Color color);
+  // The colour by what it means, in the player's cone palette; a palette chosen later recolours the cone at its
+  // next late step.
+  void SetViewTone(ConeTone tone, float alpha);
   void FindVisibleTargets();
   engine::Task FindTargetWithDelay(float delay);
   engine::Vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
@@ -75,6 +79,10 @@ class FieldOfView : public engine::Component {
   mutable int _rays = 0;
   int _lastRays = 0;
   std::vector<engine::Vec3> _points;  // kept between frames to spare the allocation
+  bool _hasTone = false;
+  ConeTone _tone = ConeTone::VisionIdle;
+  float _toneAlpha = 1.f;
+  ConePalette _tonePalette = ConePalette::Default;  // the palette the tone was last coloured in
 };
 
 }  // namespace tolvek

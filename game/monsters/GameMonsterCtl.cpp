@@ -34,14 +34,6 @@ namespace tolvek {
 namespace {
 // The cones stay translucent whatever their alert colour.
 constexpr float kConeAlpha = 89.f / 255.f;
-constexpr engine::Color kConeWhite{1.f, 1.f, 1.f, kConeAlpha};
-constexpr engine::Color kConeRed{1.f, 0.f, 0.f, kConeAlpha};
-
-engine::Color HearingColor() {
-  engine::Color c = StringEx::ToColor(GameMonsterCtl::C_HEARING_COLOR);
-  c.a = kConeAlpha;
-  return c;
-}
 
 std::optional<int> ParseInt(std::string_view text) {
   int v = 0;
@@ -92,7 +84,7 @@ void GameMonsterCtl::Awake() {
   _lookAtDelayTime = display->AlertnessTurnDelayTime;
   _fow = display->Fow.Get();
   _hearingFow = display->HearingFow.Get();
-  SetFowColor(_hearingFow.Get(), HearingColor());
+  SetFowTone(_hearingFow.Get(), ConeTone::HearingNormal);
   _originEuler = GetTransform().EulerAngles();
   _originPosition = GetTransform().Position();
   _currentHandUpTime = display->HandUpSpeed;
@@ -203,7 +195,7 @@ void GameMonsterCtl::LateUpdate() {
   if (_lookAtHighLevelTime > 0.f) {
     _lookAtHighLevelTime = std::max(0.f, _lookAtHighLevelTime - dt);
     if (_lookAtHighLevelTime == 0.f) {
-      SetFowColor(_hearingFow.Get(), HearingColor());
+      SetFowTone(_hearingFow.Get(), ConeTone::HearingNormal);
       HideMark();
     }
   }
@@ -239,7 +231,7 @@ void GameMonsterCtl::HandleBasicLogic() {
       StopPartol();
       PostAlert(t);
       _hasTarget = true;
-      SetFowColor(fow, kConeRed);
+      SetFowTone(fow, ConeTone::VisionSeeing);
       ShowMark(&GameMonsterMark::ShowBang);
       _lastTargetPos = t->Position();
       LookAt(t, 0.f);
@@ -257,7 +249,7 @@ void GameMonsterCtl::HandleBasicLogic() {
     }
     if (!sawPlayer) {
       StopAttack();
-      SetFowColor(fow, kConeWhite);
+      SetFowTone(fow, ConeTone::VisionIdle);
       _currentHandUpTime = display->HandUpSpeed;
       // CheckBody may run below; walk a copy since nothing stops the cone from refreshing meanwhile.
       auto seen = fow->visibleTargets;
@@ -284,7 +276,7 @@ void GameMonsterCtl::HandleBasicLogic() {
     if (_isHearingTarget) {
       _lookAtHighLevelTime = display->HighAlertnessDuration;
       ShowMark(&GameMonsterMark::ShowEye);
-      SetFowColor(hearing, kConeRed);
+      SetFowTone(hearing, ConeTone::HearingAlert);
     }
     _isHearingTarget = false;
     _lookAtDelayTime = 0.f;
@@ -451,7 +443,7 @@ void GameMonsterCtl::LostTarget() {
     if (GameMonsterCtl* m = self.Get()) m->GoBack();
   };
   ShowMark(&GameMonsterMark::ShowQuestion);
-  SetFowColor(_fow.Get(), kConeWhite);
+  SetFowTone(_fow.Get(), ConeTone::VisionIdle);
   if (GameMonsterDisplay* d = _monsterDisplay.Get()) RunTo(_lastTargetPos, d->FollowSpeed);
 }
 
@@ -478,7 +470,7 @@ void GameMonsterCtl::AlertnessWatchRound() {
     if (GameMonsterCtl* m = self.Get()) m->GoBack();
   };
   ShowMark(&GameMonsterMark::ShowBang);
-  SetFowColor(_fow.Get(), kConeWhite);
+  SetFowTone(_fow.Get(), ConeTone::VisionIdle);
 }
 
 void GameMonsterCtl::RandomOneSearchForTarget() {
@@ -551,7 +543,7 @@ void GameMonsterCtl::HandleBasicAction() {
 void GameMonsterCtl::GoBack() {
   _state = MonsterState::GoBack;
   HideMark();
-  SetFowColor(_fow.Get(), kConeWhite);
+  SetFowTone(_fow.Get(), ConeTone::VisionIdle);
   StopAllActions();
   RunTo(_originPosition);
 }
@@ -597,7 +589,7 @@ void GameMonsterCtl::TryRunaway() {
   StopAllActions();
   RunTo(point->Position(), _currentRunaway.MoveSpeed);
   _originPosition = point->Position();
-  SetFowColor(_fow.Get(), kConeWhite);
+  SetFowTone(_fow.Get(), ConeTone::VisionIdle);
   HideStunnedEffect();
   _state = MonsterState::Runaway;
   HideMark();
@@ -719,8 +711,8 @@ void GameMonsterCtl::HideMark() {
   if (GameMonsterMark* m = _mark.Get()) m->HideMark();
 }
 
-void GameMonsterCtl::SetFowColor(FieldOfView* fow, engine::Color color) {
-  if (fow) fow->SetViewColor(color);
+void GameMonsterCtl::SetFowTone(FieldOfView* fow, ConeTone tone) {
+  if (fow) fow->SetViewTone(tone, kConeAlpha);
 }
 
 void GameMonsterCtl::PostAlert(engine::Transform* target) {

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "game/actors/GameActor.h"
+#include "game/presentation/GameConePalette.h"
 #include "game/monsters/MonsterAlertData.h"
 #include "game/monsters/MonsterBasicAction.h"
 #include "game/monsters/MonsterPartol.h"
@@ -115,7 +116,7 @@ class GameMonsterCtl : public GameActor {
   void Remove(const std::string& why);
   void ShowMark(void (GameMonsterMark::*show)());
   void HideMark();
-  void SetFowColor(FieldOfView* fow, engine::Color color);
+  void SetFowTone(FieldOfView* fow, ConeTone tone);
   void PostAlert(engine::Transform* target);
   void HideStunnedEffect();
 

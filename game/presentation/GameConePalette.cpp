@@ -24,7 +24,24 @@ ConeColors GameConePalette::Colors(ConePalette palette) {
   }
 }
 
-ConeColors GameConePalette::Current() { return Colors(SettingsCtl::Instance().Palette()); }
+ConeColors GameConePalette::Current() { return Colors(CurrentPalette()); }
+
+ConePalette GameConePalette::CurrentPalette() { return SettingsCtl::Instance().Palette(); }
+
+engine::Color GameConePalette::ToneColor(ConePalette palette, ConeTone tone) {
+  const ConeColors c = Colors(palette);
+  switch (tone) {
+    case ConeTone::VisionSeeing:
+      return c.VisionSeeing;
+    case ConeTone::HearingNormal:
+      return c.HearingNormal;
+    case ConeTone::HearingAlert:
+      return c.HearingAlert;
+    case ConeTone::VisionIdle:
+    default:
+      return c.VisionIdle;
+  }
+}
 
 float GameConePalette::Luminance(engine::Color c) {
   auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };

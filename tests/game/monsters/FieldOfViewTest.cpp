@@ -7,6 +7,12 @@
 #include "MonsterTestSupport.h"
 #include "engine/render/model/Mesh.h"
 #include "engine/render/model/MeshFilter.h"
+#include "engine/render/model/MeshRenderer.h"
+#include "engine/render/model/Material.h"
+#include "game/core/StringEx.h"
+#include "game/data/SettingsCtl.h"
+#include "game/monsters/GameMonsterCtl.h"
+#include "tests/support/LogCapture.h"
 
 namespace tolvek {
 namespace {
@@ -73,6 +79,42 @@ class FieldOfViewTest : public monstertest::MonsterWorld {
   FieldOfView* cone = nullptr;
   engine::GameObject* target = nullptr;
 };
+
+TEST_F(FieldOfViewTest, ConeColoursFollowThePlayersPaletteOnTheNextFrameTheyAreDrawn) {
+  testsupport::LogCapture quiet;  // no save database here: the palette applies without being stored
+  SettingsCtl::Instance().Reset();
+  MakeCone();
+  auto* renderer = cone->GetGameObject().AddComponent<engine::MeshRenderer>();
+  cone->viewMeshRenderer = renderer;
+  auto drawn = [&] { return renderer->DrawMaterial()->GetColor("_Color", engine::Color::Black()); };
+  auto withAlpha = [](engine::Color c, float a) {
+    c.a = a;
+    return c;
+  };
+  engine::Color hearing = StringEx::ToColor(GameMonsterCtl::C_HEARING_COLOR);
+  EXPECT_EQ(withAlpha(GameConePalette::ToneColor(ConePalette::Default, ConeTone::HearingNormal), 1.f),
+            withAlpha(hearing, 1.f))
+      << "the default palette is the monsters' own colours";
+
+  const ConeTone tones[] = {ConeTone::VisionIdle, ConeTone::VisionSeeing, ConeTone::HearingNormal,
+                            ConeTone::HearingAlert};
+  for (ConeTone tone : tones) {
+    SettingsCtl::Instance().SetPalette(ConePalette::Default);
+    cone->SetViewTone(tone, 0.35f);
+    Frames(1);
+    EXPECT_EQ(drawn(), withAlpha(GameConePalette::ToneColor(ConePalette::Default, tone), 0.35f));
+    SettingsCtl::Instance().SetPalette(ConePalette::HighContrast);
+    Frames(1);
+    EXPECT_EQ(drawn(), withAlpha(GameConePalette::ToneColor(ConePalette::HighContrast, tone), 0.35f))
+        << "a cone already on screen takes the new palette";
+    EXPECT_NE(drawn(), withAlpha(GameConePalette::ToneColor(ConePalette::Default, tone), 0.35f));
+  }
+  cone->SetViewColor({0.f, 1.f, 0.f, 1.f});
+  SettingsCtl::Instance().SetPalette(ConePalette::Default);
+  Frames(1);
+  EXPECT_EQ(drawn(), (engine::Color{0.f, 1.f, 0.f, 1.f})) << "a colour set as such is not the palette's to change";
+  SettingsCtl::Instance().Reset();
+}
 
 TEST_F(FieldOfViewTest, TheHalfAngleIsStrictAndTheDrawnEdgeAgrees) {
   MakeCone();
