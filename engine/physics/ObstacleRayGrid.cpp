@@ -11,8 +11,9 @@ namespace engine {
 
 namespace {
 constexpr float kMaxRayLength = 1.0e5f;  // as the general query
-constexpr int kMaxCellsPerSide = 64;
-constexpr float kMinCell = 0.5f;
+// Walls are long and rays short: a few metres a cell keeps the walk short without crowding the cells.
+constexpr int kMaxCellsPerSide = 32;
+constexpr float kMinCell = 3.f;
 // A footprint is binned this much wider, so a hit point on a cell border is in both cells.
 constexpr float kPad = 1e-3f;
 }  // namespace
@@ -39,6 +40,8 @@ void ObstacleRayGrid::Rebuild(const std::vector<Collider*>& colliders) {
     e.collider = Weak<Collider>(c);
     e.pose = detail::PoseOf(*c, c->WorldHalfExtents());
     Bounds b = detail::BoundsOf(e.pose);
+    e.bounds = b;
+    e.plainBox = e.pose.kind == ColliderShape::Box && e.pose.rotation == Quat::Identity();
     if (!std::isfinite(b.Min.x) || !std::isfinite(b.Max.x) || !std::isfinite(b.Min.z) || !std::isfinite(b.Max.z)) {
       continue;  // the general query holds such a volume within its reach; nothing a cone meets
     }
@@ -101,6 +104,8 @@ void ObstacleRayGrid::Refresh() {
     detail::ShapePose pose = detail::PoseOf(*c, c->WorldHalfExtents());
     if (pose == e.pose) continue;
     e.pose = pose;
+    e.bounds = detail::BoundsOf(pose);
+    e.plainBox = pose.kind == ColliderShape::Box && pose.rotation == Quat::Identity();
     int x0, z0, x1, z1;
     CellRange(pose, x0, z0, x1, z1);
     if (x0 < 0 || z0 < 0 || x1 >= _nx || z1 >= _nz) {
@@ -161,6 +166,8 @@ bool ObstacleRayGrid::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Ra
     }
   }
 
+  const Vec3 inv{dir.x != 0.f ? 1.f / dir.x : 1e30f, dir.y != 0.f ? 1.f / dir.y : 1e30f,
+                 dir.z != 0.f ? 1.f / dir.z : 1e30f};
   ++_stamp;
   int bestIndex = -1;
   Vec3 bestNormal;
@@ -169,8 +176,32 @@ bool ObstacleRayGrid::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Ra
       Entry& e = _entries[static_cast<size_t>(index)];
       if (e.stamp == _stamp) continue;
       e.stamp = _stamp;
+      // The box around the shape first: cheap, and most candidates of a cell fail it. For an unturned box it is
+      // the exact test: the entry distance along the entering axis, refused when the origin is inside.
+      float enter = -1e30f, hi = best;
+      int axis = -1;
+      for (int k = 0; k < 3; ++k) {
+        float ta = (detail::Axis(e.bounds.Min, k) - detail::Axis(origin, k)) * detail::Axis(inv, k);
+        float tb = (detail::Axis(e.bounds.Max, k) - detail::Axis(origin, k)) * detail::Axis(inv, k);
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > enter) enter = ta, axis = k;
+        hi = std::min(hi, tb);
+      }
+      if (std::max(enter, 0.f) > hi) continue;
       float t;
       Vec3 normal;
+      if (e.plainBox) {
+        if (enter < 0.f || axis < 0) continue;
+        t = enter;
+        normal = {};
+        (axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) = detail::Axis(dir, axis) > 0.f ? -1.f : 1.f;
+        if (t < best || (t == best && bestIndex >= 0 && index < bestIndex)) {
+          best = t;
+          bestNormal = normal;
+          bestIndex = index;
+        }
+        continue;
+      }
       if (detail::RayEnters(e.pose, origin, dir, best, t, normal) &&
           (t < best || (t == best && bestIndex >= 0 && index < bestIndex))) {
         best = t;

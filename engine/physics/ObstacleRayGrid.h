@@ -39,6 +39,8 @@ class ObstacleRayGrid {
   struct Entry {
     Weak<Collider> collider;
     detail::ShapePose pose;
+    Bounds bounds;          // of the pose: a ray that misses it misses the shape
+    bool plainBox = false;  // an unturned box: its bounds are the box, and the box test is the whole test
     int cx0 = 0, cz0 = 0, cx1 = -1, cz1 = -1;  // cells covered, inclusive
     uint32_t stamp = 0;
   };

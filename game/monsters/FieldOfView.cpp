@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/ObstacleRayQueries.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/model/Material.h"
 #include "engine/render/model/Mesh.h"
 #include "engine/render/model/MeshFilter.h"
@@ -78,7 +78,7 @@ ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
   engine::Vec3 dir = DirFromAngle(globalAngle, true);
   engine::Vec3 origin = GetTransform().Position();
   engine::RaycastHit hit;
-  if (engine::ObstacleRayQueries::Raycast(origin, dir, viewRaidus, obstacleMask, &hit)) {
+  if (engine::Physics::Raycast(origin, dir, viewRaidus, obstacleMask, &hit)) {
     return {true, hit.Point, hit.Distance, globalAngle};
   }
   return {false, origin + dir * viewRaidus, viewRaidus, globalAngle};
@@ -134,7 +134,16 @@ void FieldOfView::DrawFieldOfView() {
     std::vector<engine::Vec3> vertices(static_cast<size_t>(n + 1));
     std::vector<int> triangles;
     triangles.reserve(static_cast<size_t>(std::max(0, n - 1) * 3));
-    for (int k = 0; k < n; ++k) vertices[static_cast<size_t>(k + 1)] = self.InverseTransformPoint(_points[k]);
+    // Into the cone's space once for all points (InverseTransformPoint walks the parents for each).
+    const engine::Vec3 origin = self.Position();
+    const engine::Quat toLocal = self.Rotation().Inverse();
+    const engine::Vec3 scale = self.LossyScale();
+    auto safe = [](float v) { return v != 0.f ? 1.f / v : 0.f; };
+    const engine::Vec3 unscale{safe(scale.x), safe(scale.y), safe(scale.z)};
+    for (int k = 0; k < n; ++k) {
+      engine::Vec3 l = toLocal * (_points[static_cast<size_t>(k)] - origin);
+      vertices[static_cast<size_t>(k + 1)] = {l.x * unscale.x, l.y * unscale.y, l.z * unscale.z};
+    }
     for (int k = 0; k + 2 <= n; ++k) {
       triangles.push_back(0);
       triangles.push_back(k + 1);

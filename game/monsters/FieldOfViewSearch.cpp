@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/ObstacleRayQueries.h"
 #include "engine/physics/Physics.h"
 #include "game/monsters/FieldOfView.h"
 
@@ -24,7 +23,7 @@ void FieldOfView::FindVisibleTargets() {
     float cosine = std::clamp(engine::Vec3::Dot(forward.Normalized(), dir), -1.f, 1.f);
     float angle = std::acos(cosine) * 180.f / std::numbers::pi_v<float>;
     if (!(angle < viewAngle / 2.f)) continue;
-    if (!engine::ObstacleRayQueries::Raycast(origin, dir, toTarget.Length(), obstacleMask)) {
+    if (!engine::Physics::Raycast(origin, dir, toTarget.Length(), obstacleMask)) {
       visibleTargets.emplace_back(&target);
     }
   }

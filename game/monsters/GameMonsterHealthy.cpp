@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/model/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 
@@ -24,7 +25,15 @@ void GameMonsterHealthy::Awake() {
 }
 
 void GameMonsterHealthy::LateUpdate() {
-  GameHealthy::LateUpdate();
+  // As the base bar follows its target, with the main camera looked up once rather than every frame.
+  if (engine::GameObject* target = Target.Get()) {
+    engine::Camera* camera = _camera.Get();
+    if (!camera) _camera = camera = engine::Camera::Main();
+    if (camera) {
+      engine::Vec3 screen = camera->WorldToScreenPoint(target->GetTransform().Position());
+      GetTransform().SetPosition({screen.x + Offset.x, screen.y + Offset.y, Offset.z});
+    }
+  }
   engine::ui::Image* hp = _imgHp.Get();
   engine::ui::Image* cache = _imgHpCache.Get();
   if (hp && cache && cache->FillAmount != hp->FillAmount) {

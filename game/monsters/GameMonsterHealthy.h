@@ -4,6 +4,9 @@
 #include "engine/tween/Tween.h"
 #include "game/actors/GameHealthy.h"
 
+namespace engine {
+class Camera;
+}
 namespace engine::ui {
 class Image;
 }
@@ -29,6 +32,7 @@ class GameMonsterHealthy : public GameHealthy {
 
  private:
   engine::Tween _stunTween;
+  engine::Weak<engine::Camera> _camera;
 };
 
 }  // namespace tolvek

@@ -14,7 +14,9 @@ void GameMonsterMark::Start() {
 void GameMonsterMark::LateUpdate() {
   engine::Transform* target = Target.Get();
   if (!target) return;
-  engine::Camera* camera = engine::Camera::Main();
+  // Looked up once: finding the main camera walks every camera of every scene.
+  engine::Camera* camera = _camera.Get();
+  if (!camera) _camera = camera = engine::Camera::Main();
   if (!camera) return;
   engine::Vec3 screen = camera->WorldToScreenPoint(target->Position());
   GetTransform().SetPosition({screen.x + Offset.x, screen.y + Offset.y, Offset.z});

@@ -8,6 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Sprite.h"
 
+namespace engine {
+class Camera;
+}
 namespace engine::ui {
 class Image;
 }
@@ -41,6 +44,7 @@ class GameMonsterMark : public engine::Component {
 
  private:
   void Show(const engine::ui::SpritePtr& sprite, std::function<void()> onCompleted);
+  engine::Weak<engine::Camera> _camera;
 };
 
 }  // namespace tolvek
