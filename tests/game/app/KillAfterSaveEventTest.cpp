@@ -24,6 +24,7 @@
 #include "game/data/DB.h"
 #include "game/data/DataCtl.h"
 #include "game/data/FightSkillData.h"
+#include "game/data/LevelProgress.h"
 #include "game/data/Player.h"
 #include "game/data/SqlDatabase.h"
 #include "game/data/SqlStatement.h"
@@ -45,12 +46,21 @@ struct KillCase {
   int64_t savedGold;                           // the gold the reopened database holds
   bool skillSaved;                             // whether the picked skill is in the database
   bool innateBought = false;                   // whether an innate purchase (and what it cost) is on disk
+  bool advanced = false;                       // whether the move to the next sub-level is on disk
 };
 
 constexpr int64_t C_GOLD = 4242;
 constexpr GameSkillType C_PICKED = GameSkillType::Backstab;
 
 void Notify(engine::Engine& e, engine::AppEvent event) { e.GetSystem<engine::AppLifecycle>()->Notify(event); }
+
+// Completes the sub-level and returns once the game has moved the player's place on (the move's saves run in the
+// same step).
+void Advance(engine::Engine& e) {
+  EventManager::Notify(GameEvent::GameplayMissionCompleted);
+  for (int i = 0; i < 10 && DataCtl::Instance().Player->LastSubLevelId == 0; ++i) e.Frame();
+  if (DataCtl::Instance().Player->LastSubLevelId != 1) _exit(9);
+}
 
 // Buys an innate on the innate-upgrade screen and returns once the purchase has been applied (its roulette runs on
 // real time while the clock stands still).
@@ -98,6 +108,7 @@ TEST(KillAfterSaveEvent, WhatEachEventSavesIsInTheDatabaseAfterAKillRightAfterIt
        false},
       {"skill picked", [](engine::Engine&) { EventManager::Notify(GameEvent::GameplayBoostSkill); }, 0, true},
       {"innate bought", BuyInnate, C_GOLD, false, true},
+      {"sub-level completed: the move on", Advance, C_GOLD, true, false, true},
   };
   leveltest::LoadShippedConfig();
   const int64_t price = ConfigCtl::Instance().FindInnateConsume(0);
@@ -126,6 +137,10 @@ TEST(KillAfterSaveEvent, WhatEachEventSavesIsInTheDatabaseAfterAKillRightAfterIt
     EXPECT_EQ(saved.Player->Gold, c.savedGold - (c.innateBought ? price : 0));
     EXPECT_EQ(saved.Player->InnateLevel, c.innateBought ? 1 : 0);
     EXPECT_EQ(saved.Innates.size(), c.innateBought ? 1u : 0u);
+    EXPECT_EQ(saved.Player->LastSubLevelId, c.advanced ? 1 : 0);
+    bool reached = false;
+    for (const LevelProgress& p : saved.LevelProgress) reached = reached || (p.LevelId == 1 && p.SubLevelId == 1);
+    EXPECT_EQ(reached, c.advanced);
     bool found = false;
     for (const FightSkillData& s : DataCtl::Instance().FightSkillDatas) found = found || s.Type == C_PICKED;
     EXPECT_EQ(found, c.skillSaved);
