@@ -1,5 +1,6 @@
 #include "game/app/AutoPlayer.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 
@@ -8,7 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/actors/GameActor.h"
 #include "game/actors/GamePlayerCtl.h"
 #include "game/app/InputScriptPlayer.h"
@@ -47,6 +50,12 @@ std::string AutoPlayer::Place() const {
          std::to_string(player->LastSubLevelId + 1);
 }
 
+int64_t AutoPlayer::Progress() const {
+  const auto& player = DataCtl::Instance().Player;
+  if (!player) return -1;
+  return (int64_t{player->PassCount} * 1000 + player->LastLevelId) * 1000 + player->LastSubLevelId;
+}
+
 void AutoPlayer::OnStage(engine::FrameStage stage) {
   if (stage != engine::FrameStage::Input || _finished) return;
   if (!_listening) {
@@ -61,24 +70,34 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   if (_place.empty()) {
     _startPass = save->PassCount;
   } else if (place != _place) {
-    EndSubLevel("cleared");
-    if (_finished) return;
+    // On along the chain is a clear; back (a lost map restarts the level) is a loss.
+    EndSubLevel(Progress() > _progress ? "cleared" : "lost");
   }
   if (place != _place) {
     _place = place;
+    _progress = Progress();
     _startTime = now;
+    _startRealTime = _engine.GetTime().realTime;
     _kills = _deaths = 0;
-    _goldAtStart = save->Gold;
+    if (!_pending) _goldAtStart = save->Gold;
     _hasCorner = false;
     _nextPath = 0;
   }
-  if (save->PassCount - _startPass >= _limits.passes) return Finish(0);
-  if (now - _startTime > _limits.timeoutSeconds) {
+  if (save->PassCount - _startPass >= _limits.passes) {
+    ReportPending();
+    return Finish(0);
+  }
+  if (_engine.GetTime().realTime - _startRealTime > _limits.timeoutSeconds) {
+    ReportPending();
     EndSubLevel("timeout");
+    ReportPending();
     return Finish(1);
   }
+  if (AnswerScreen()) return;
   GamePlayerCtl* player = _engine.FindObjectOfType<GamePlayerCtl>();
   if (!player || player->IsDead()) return Lift();
+  ReportPending();
+  if (_finished) return;
   Steer(*player);
 }
 
@@ -125,6 +144,54 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
   Press({dir.x * deflection, dir.y * deflection});
 }
 
+bool AutoPlayer::AnswerScreen() {
+  // By screen, what a player going on would press, first choice first.
+  static const char* const kChoices[] = {
+      "Button_Upgrade",   // the skill offer's free pick; the upgrade screen's purchase (once a visit)
+      "Button_Continue",  // a cleared or a lost map
+      "Button_Go",        // the next level
+      "Button_Restart",   // the whole chain played: the next pass
+      "Button_Close",     // the upgrade screen after its purchase, the skill list
+  };
+  auto* events = _engine.GetSystem<engine::ui::EventSystem>();
+  if (!events) return false;
+  engine::ui::Button* choice = nullptr;
+  bool upgradeScreen = false;
+  for (const char* name : kChoices) {
+    for (engine::ui::Button* b : _engine.FindObjectsOfType<engine::ui::Button>()) {
+      engine::GameObject& go = b->GetGameObject();
+      if (go.Name() != name || !go.ActiveInHierarchy() || !b->IsInteractable()) continue;
+      const engine::GameObject* root = &go;
+      while (root->GetTransform().Parent()) root = &root->GetTransform().Parent()->GetGameObject();
+      const bool inUpgrade = root->Name().find("upgrade_player_attr") != std::string::npos;
+      upgradeScreen = upgradeScreen || inUpgrade;
+      if (inUpgrade && std::string(name) == "Button_Upgrade" && _upgradeTried) continue;
+      if (!choice) choice = b;
+    }
+  }
+  if (!upgradeScreen) _upgradeTried = false;
+  if (!choice) return false;
+  Lift();
+  const int64_t frame = _engine.GetTime().frameCount;
+  if (frame < _nextTap) return true;
+  // Screens open with a short animation: a tap every half second until the screen answers.
+  _nextTap = frame + 30;
+  if (upgradeScreen && choice->GetGameObject().Name() == "Button_Upgrade") _upgradeTried = true;
+  auto* rect = choice->GetGameObject().GetComponent<engine::ui::RectTransform>();
+  if (rect) Tap(rect->ScreenRect().Center());
+  return true;
+}
+
+void AutoPlayer::Tap(engine::Vec2 screen) {
+  auto* events = _engine.GetSystem<engine::ui::EventSystem>();
+  const engine::Vec2 size = events->ScreenSize();
+  const engine::Vec2 reference{screen.x * InputScriptPlayer::kReference.x / size.x,
+                               screen.y * InputScriptPlayer::kReference.y / size.y};
+  const engine::Vec2 at = InputScriptPlayer::ToScreen(reference, size);
+  events->PointerDown(kPointer, at);
+  events->PointerUp(kPointer, at);
+}
+
 void AutoPlayer::Press(engine::Vec2 offset) {
   auto* events = _engine.GetSystem<engine::ui::EventSystem>();
   if (!events) return;
@@ -149,18 +216,40 @@ void AutoPlayer::Lift() {
 }
 
 void AutoPlayer::EndSubLevel(const char* outcome) {
+  // Reported once the screens after the map are through, so the gold they pay counts for it.
+  _pending = Ended{_place, _engine.GetTime().time - _startTime, _kills, _deaths, outcome};
+}
+
+void AutoPlayer::ReportPending() {
+  if (!_pending) return;
+  const Ended e = *_pending;
+  _pending.reset();
   const auto& save = DataCtl::Instance().Player;
-  const int64_t gold = save ? save->Gold - _goldAtStart : 0;
+  const int64_t goldNow = save ? save->Gold : 0;
   ++_played;
-  if (std::string(outcome) == "cleared") ++_cleared;
-  _totalKills += _kills;
-  _totalDeaths += _deaths;
-  char line[200];
-  std::snprintf(line, sizeof line, "autoplay: sub-level %s  %.1f s  kills %d  gold %+lld  deaths %d  %s",
-                _place.c_str(), _engine.GetTime().time - _startTime, _kills, static_cast<long long>(gold), _deaths,
-                outcome);
+  if (e.Outcome == "cleared") ++_cleared;
+  _totalKills += e.Kills;
+  _totalDeaths += e.Deaths;
+  char line[240];
+  std::snprintf(line, sizeof line, "autoplay: sub-level %s  %.1f s  kills %d  gold %+lld  deaths %d  %s%s",
+                e.Place.c_str(), e.Seconds, e.Kills, static_cast<long long>(goldNow - _goldAtStart), e.Deaths,
+                e.Outcome.c_str(), ResidentSize().c_str());
+  _goldAtStart = goldNow;
   engine::Log::Info(line);
   if (_limits.subLevels > 0 && _played >= _limits.subLevels) Finish(0);
+}
+
+std::string AutoPlayer::ResidentSize() {
+  // Resident pages of this process (Linux), so a long run shows whether memory stays flat.
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return {};
+  long total = 0, resident = 0;
+  const bool ok = std::fscanf(f, "%ld %ld", &total, &resident) == 2;
+  std::fclose(f);
+  if (!ok) return {};
+  char text[48];
+  std::snprintf(text, sizeof text, "  rss %.1f MB", double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0);
+  return text;
 }
 
 void AutoPlayer::Finish(int code) {
@@ -171,6 +260,7 @@ void AutoPlayer::Finish(int code) {
 }
 
 void AutoPlayer::OnApplicationQuit() {
+  ReportPending();
   char line[200];
   std::snprintf(line, sizeof line, "autoplay: %d sub-levels played, %d cleared, %d kills, %d deaths", _played, _cleared,
                 _totalKills, _totalDeaths);
