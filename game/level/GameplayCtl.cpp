@@ -1,11 +1,13 @@
 #include "game/level/GameplayCtl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/model/VirtualCamera.h"
 #include "engine/tween/Tween.h"
 #include "game/actors/GameActorDisplay.h"
 #include "game/actors/GameInnateManager.h"
@@ -16,6 +18,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/Log.h"
 #include "game/core/Main.h"
+#include "game/core/Scheduler.h"
 #include "game/data/ConfigCtl.h"
 #include "game/data/DataCtl.h"
 #include "game/level/Context.h"
@@ -23,6 +26,8 @@
 #include "game/level/GameplayUICtl.h"
 #include "game/level/LevelManager.h"
 #include "game/level/SubLevelReport.h"
+#include "game/monsters/GameMonsterCtl.h"
+#include "game/monsters/MonsterAlertData.h"
 #include "game/presentation/Audios.h"
 #include "game/presentation/GameAudioManager.h"
 #include "game/presentation/GameEffectManager.h"
@@ -32,10 +37,14 @@ namespace tolvek {
 namespace {
 // The listeners this controller holds on the bus, registered at start and removed at destruction.
 constexpr GameEvent kEvents[] = {
-    GameEvent::GameplayMonsterDead,      GameEvent::GameplayPlayerDead,         GameEvent::GameplayEnterPortal,
-    GameEvent::GameplayMissionCompleted, GameEvent::GameplayClosePlayerControl, GameEvent::GameplayOpenPlayerControl,
-    GameEvent::GameplayStopAllActors,    GameEvent::GameplayUpgradeInnate,
+    GameEvent::GameplayMonsterDead,       GameEvent::GameplayMonsterDelete,    GameEvent::GameplayPlayerDead,
+    GameEvent::GameplayEnterPortal,       GameEvent::GameplayMissionCompleted, GameEvent::GameplayClosePlayerControl,
+    GameEvent::GameplayOpenPlayerControl, GameEvent::GameplayMonsterAlert,     GameEvent::GameplayDashTime,
+    GameEvent::GameplayStopAllActors,     GameEvent::GameplayUpgradeInnate,
 };
+constexpr float C_BOSS_SHOW_SECONDS = 2.f;
+constexpr float C_DASH_MONSTER_TIME_SCALE = 0.2f;
+constexpr float C_DASH_MONSTER_SECONDS = 1.5f;
 }  // namespace
 
 GameplayUICtl* GameplayCtl::Hud() {
@@ -46,6 +55,7 @@ GameplayUICtl* GameplayCtl::Hud() {
 void GameplayCtl::Start() {
   _player = GetGameObject().GetEngine().FindObjectOfType<GamePlayerCtl>();
   if (!_player) Log::Error("GameplayCtl: the map has no player");
+  for (GameMonsterCtl* m : GetGameObject().GetEngine().FindObjectsOfType<GameMonsterCtl>()) _monsters.emplace_back(m);
   _startTime = static_cast<float>(engine::Time::Now());
   Context& context = Context::Instance();
   if (GamePlayerCtl* player = _player.Get()) context.SkillCommonCD = player->SkillCommonCD();
@@ -60,7 +70,7 @@ void GameplayCtl::Start() {
   }
   RegisterEvents();
   GameplayUICtl* hud = Hud();
-  if (hud) hud->UpdateMonsterNum(0);
+  if (hud) hud->UpdateMonsterNum(static_cast<int>(_monsters.size()));
   engine::Weak<GameplayCtl> self(this);
   if (GameplayJoystick* joystick = context.UIJoystick.Get()) {
     joystick->OnMove.Connect(this, [self](engine::Vec2 pos) {
@@ -88,6 +98,70 @@ void GameplayCtl::Start() {
     _isStopControl = false;
   }
   if (hud) hud->ShowGameplayTip();
+  LookAtBoss();
+}
+
+std::vector<GameMonsterCtl*> GameplayCtl::Monsters() const {
+  std::vector<GameMonsterCtl*> out;
+  for (const auto& m : _monsters) {
+    if (GameMonsterCtl* monster = m.Get()) out.push_back(monster);
+  }
+  return out;
+}
+
+void GameplayCtl::RemoveMonster(const GameMonsterCtl* monster) {
+  std::erase_if(_monsters, [monster](const engine::Weak<GameMonsterCtl>& m) { return !m || m.Get() == monster; });
+}
+
+engine::Vec3 GameplayCtl::BossCamPosition(engine::Vec3 boss, engine::Vec3 player) {
+  engine::Vec3 d = player - boss;
+  // One point for both: no direction between them, so the camera takes a fixed one rather than a NaN.
+  d = d.Length() > 1e-4f ? d.Normalized() : engine::Vec3{0.f, 0.f, 1.f};
+  return engine::Vec3{0.f, 5.f, 0.f} - d * 2.f;
+}
+
+void GameplayCtl::LookAtBoss() {
+  GameMonsterCtl* boss = nullptr;
+  for (GameMonsterCtl* m : Monsters()) {
+    if (m->IsBoss()) {
+      boss = m;
+      break;
+    }
+  }
+  if (!boss) return;
+  GamePlayerCtl* player = _player.Get();
+  engine::GameObject* cam = Context::Instance().BossCam.Get();
+  if (cam) {
+    const engine::Vec3 at = player ? player->GetTransform().Position() : boss->GetTransform().Position();
+    cam->GetTransform().SetPosition(BossCamPosition(boss->GetTransform().Position(), at));
+    cam->SetActive(true);
+    if (auto* rig = cam->GetComponent<engine::VirtualCamera>()) {
+      rig->SetFollow(&boss->GetTransform());
+      rig->SetLookAt(&boss->GetTransform());
+    }
+  }
+  if (GameplayUICtl* hud = Hud()) hud->HideGameplayTip();
+  CloseControl(true);
+  engine::Weak<GameplayCtl> self(this);
+  auto handBack = [self] {
+    GameplayCtl* c = self.Get();
+    if (!c) return;
+    c->_isStopControl = false;
+    if (GameplayUICtl* h = Hud()) h->ShowGameplayTip();
+    if (engine::GameObject* cam = Context::Instance().BossCam.Get()) cam->SetActive(false);
+  };
+  if (Scheduler::HasSceneInstance()) {
+    Scheduler::Instance().AddTimeout(this, C_BOSS_SHOW_SECONDS, handBack);
+  } else {
+    engine::Tween::DelayedCall(this, C_BOSS_SHOW_SECONDS, handBack);
+  }
+}
+
+bool GameplayCtl::HasMonsterFoundPlayer() const {
+  for (const auto& m : _monsters) {
+    if (GameMonsterCtl* monster = m.Get(); monster && monster->FoundTarget()) return true;
+  }
+  return false;
 }
 
 void GameplayCtl::RegisterEvents() {
@@ -100,6 +174,10 @@ void GameplayCtl::RegisterEvents() {
                             [this](const EventParams&) { CloseControl(true); });
   EventManager::AddListener(GameEvent::GameplayOpenPlayerControl, this,
                             [this](const EventParams&) { OpenControl(true); });
+  EventManager::AddListener(GameEvent::GameplayMonsterDelete, this,
+                            [this](const EventParams& p) { OnMonsterDelete(p); });
+  EventManager::AddListener(GameEvent::GameplayMonsterAlert, this, [this](const EventParams& p) { OnMonsterAlert(p); });
+  EventManager::AddListener(GameEvent::GameplayDashTime, this, [this](const EventParams&) { OnDashTime(); });
   EventManager::AddListener(GameEvent::GameplayStopAllActors, this, [this](const EventParams&) { StopAllActors(); });
   EventManager::AddListener(GameEvent::GameplayUpgradeInnate, this,
                             [](const EventParams&) { GameInnateManager::Instance().CheckAthanasy(); });
@@ -131,6 +209,7 @@ void GameplayCtl::CloseControl(bool isHideUI) {
 }
 
 void GameplayCtl::StopAllActors() {
+  for (GameMonsterCtl* m : Monsters()) m->Stop();
   if (GamePlayerCtl* player = _player.Get()) player->Stop();
 }
 
@@ -162,7 +241,9 @@ void GameplayCtl::OnJoystickEnd() {
 
 void GameplayCtl::LateUpdate() {
   GamePlayerCtl* player = _player.Get();
-  if (!player || !_isEnteringPortal || player->IsMoving()) return;
+  if (!player) return;
+  if (player->IsSneaking() && HasMonsterFoundPlayer()) player->CloseSneak();
+  if (!_isEnteringPortal || player->IsMoving()) return;
   _isEnteringPortal = false;
   player->EnterPortal([] {
     GameTransition* transition = Context::Instance().UIGameTransition.Get();
@@ -174,7 +255,58 @@ void GameplayCtl::LateUpdate() {
   });
 }
 
-void GameplayCtl::OnMonsterDead(const EventParams&) { ++_kills; }
+void GameplayCtl::OnMonsterDead(const EventParams& payload) {
+  GameMonsterCtl* dead = payload.Object<GameMonsterCtl>();
+  if (_monsters.empty() || !dead) return;
+  // One death pays once: a report for a monster this map no longer counts changes nothing.
+  const bool counted = std::any_of(_monsters.begin(), _monsters.end(),
+                                   [dead](const engine::Weak<GameMonsterCtl>& m) { return m.Get() == dead; });
+  if (!counted) return;
+  ++_kills;
+  GamePlayerCtl* player = _player.Get();
+  if (player) Context::Instance().EmissionCoins(player->GetTransform(), dead->GetTransform(), dead->Reward());
+  if (player) player->KilledMonster();
+  RemoveMonster(dead);
+  if (GameplayUICtl* hud = Hud()) hud->UpdateMonsterNum(static_cast<int>(_monsters.size()));
+  if (dead->IsBoss()) {
+    ReportEnd("boss");
+    CloseControl(true);
+    StopAllActors();
+    if (GameplayUICtl* hud = Hud()) {
+      hud->ShowMissionCompleted();
+    } else {
+      StartEnterNextLevel();
+    }
+    return;
+  }
+  // Each monster notices a death within its own alertness.
+  const engine::Vec3 at = dead->GetTransform().Position();
+  for (GameMonsterCtl* m : Monsters()) {
+    if (m->FoundTarget()) continue;
+    if (engine::Vec3::Distance(m->GetTransform().Position(), at) <= m->AlertnessRange()) m->CheckBody(dead);
+  }
+}
+
+void GameplayCtl::OnMonsterAlert(const EventParams& payload) {
+  const MonsterAlertData* data = payload.Get<MonsterAlertData>();
+  GameMonsterCtl* sender = data ? data->Sender.Get() : nullptr;
+  if (!sender) return;
+  // An alert carries as far as the sender's own range.
+  const engine::Vec3 from = sender->GetTransform().Position();
+  const float range = sender->AlertRange();
+  for (GameMonsterCtl* m : Monsters()) {
+    if (m == sender || m->FoundTarget()) continue;
+    if (engine::Vec3::Distance(m->GetTransform().Position(), from) <= range) m->AlertFollowTarget(data->Target.Get());
+  }
+}
+
+void GameplayCtl::OnMonsterDelete(const EventParams& payload) {
+  if (GameMonsterCtl* m = payload.Object<GameMonsterCtl>()) RemoveMonster(m);
+}
+
+void GameplayCtl::OnDashTime() {
+  for (GameMonsterCtl* m : Monsters()) m->SetTimeScale(C_DASH_MONSTER_TIME_SCALE, C_DASH_MONSTER_SECONDS);
+}
 
 void GameplayCtl::OnPlayerDead(const EventParams&) {
   ReportEnd("death");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -8,6 +10,7 @@
 
 namespace tolvek {
 
+class GameMonsterCtl;
 class GamePlayerCtl;
 class GameplayUICtl;
 
@@ -24,6 +27,9 @@ class GameplayCtl : public engine::Component {
   void OpenControl(bool isShowUI);
   void CloseControl(bool isHideUI);
   void StopAllActors();
+  bool HasMonsterFoundPlayer() const;
+  // Shows the map's boss for 2 s from the boss camera, control closed meanwhile.
+  void LookAtBoss();
   void OnGameStart();
   void OnJoystickMove(engine::Vec2 pos);
   void OnJoystickStart();
@@ -34,6 +40,9 @@ class GameplayCtl : public engine::Component {
   void OnPlayerDead(const EventParams& payload);
   void OnEnterPortal(const EventParams& payload);
   void OnMonsterDead(const EventParams& payload);
+  void OnMonsterAlert(const EventParams& payload);
+  void OnMonsterDelete(const EventParams& payload);
+  void OnDashTime();
 
   // Moves on to the next sub-level: the position advances and is saved at once with the progress row and the
   // run's skills; then the next map loads, or the new-level or play-through screen opens over this map.
@@ -45,6 +54,11 @@ class GameplayCtl : public engine::Component {
   bool IsStopControl() const { return _isStopControl; }
   bool IsEnteringPortal() const { return _isEnteringPortal; }
   int Kills() const { return _kills; }
+  // The living monsters of the map, in the order they were found.
+  std::vector<GameMonsterCtl*> Monsters() const;
+  // Where the boss camera goes for a boss at `boss` and the player at `player`: 5 above the origin, moved 2 along
+  // the direction from the player towards the boss (straight back along -z when the two stand on one point).
+  static engine::Vec3 BossCamPosition(engine::Vec3 boss, engine::Vec3 player);
 
  private:
   friend void RegisterLevelComponents();
@@ -53,7 +67,10 @@ class GameplayCtl : public engine::Component {
   // One line on the sub-level's report: how the map ended.
   void ReportEnd(const char* how);
 
+  void RemoveMonster(const GameMonsterCtl* monster);
+
   engine::Weak<GamePlayerCtl> _player;
+  std::vector<engine::Weak<GameMonsterCtl>> _monsters;
   engine::Vec3 _dir;
   bool _isEnteringPortal = false;
   bool _isStopControl = true;  // closed until the map has started and its iris opened

@@ -3,14 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
 #include "game/actors/GamePlayerAttr.h"
 #include "game/actors/GamePlayerSkillManager.h"
 #include "game/actors/GameSkill.h"
 #include "game/core/Main.h"
 #include "game/data/ConfigCtl.h"
 #include "game/monsters/GameDynamicWall.h"
+#include "game/monsters/GameMonsterCtl.h"
 #include "game/monsters/GamePortal.h"
+#include "game/monsters/MonsterAlertData.h"
+#include "game/screens/GameMissionCompleted.h"
 #include "game/screens/GameMissionFailed.h"
 #include "game/screens/GameOpenNewLevelUI.h"
 #include "game/screens/GamePass.h"
@@ -160,6 +165,121 @@ TEST_F(GameLoopTest, TheMovingWallSurvivesALevelSwitchWithoutACallIntoTheFreedWa
   EXPECT_EQ(Engine().FindObjectOfType<GameDynamicWall>(), nullptr);
   Frames(60 * 8);
   EXPECT_EQ(Record().LastSubLevelId, 3);
+}
+
+}  // namespace
+}  // namespace tolvek
+
+namespace tolvek {
+namespace {
+
+using leveltest::GameLoopTest;
+
+class GameplayMonstersTest : public GameLoopTest {
+ protected:
+  GameMonsterCtl* Monster(const std::string& name) {
+    engine::GameObject* o = Find("Monsters/" + name);
+    return o ? o->GetComponent<GameMonsterCtl>() : nullptr;
+  }
+  void Place(GameMonsterCtl* m, engine::Vec3 at) {
+    m->Agent()->Warp(at);
+    m->GetTransform().SetPosition(at);
+  }
+};
+
+TEST_F(GameplayMonstersTest, AKillPaysItsRewardCountsDownAndSendsOnlyMonstersInTheirOwnRangeToTheBody) {
+  Start();
+  GameMonsterCtl* dead = Monster("1");
+  GameMonsterCtl* near = Monster("2");
+  GameMonsterCtl* far = Monster("3");
+  ASSERT_TRUE(dead && near && far);
+  ASSERT_EQ(Controller()->Monsters().size(), 3u);
+  const float range = near->AlertnessRange();
+  ASSERT_FLOAT_EQ(far->AlertnessRange(), range);
+  const engine::Vec3 at = dead->GetTransform().Position();
+  Place(near, at + engine::Vec3{range - 0.5f, 0.f, 0.f});
+  Place(far, at + engine::Vec3{0.f, 0.f, range + 0.5f});
+  const int64_t gold = Record().Gold;
+  const int64_t reward = dead->Reward();
+  ASSERT_GT(reward, 0);
+  dead->Hurt(GameActorDamage{dead->BaseAttr().HP, false});
+  ASSERT_TRUE(dead->IsDead());
+  EXPECT_EQ(Controller()->Monsters().size(), 2u);
+  EXPECT_EQ(Find("Root/UIGameplay/TopBar/TextMonsterNum")->GetComponent<engine::ui::Text>()->GetText(), "2");
+  EXPECT_GT(Player()->ForceSneakingTime(), 0.f) << "a kill puts the assassin into force-sneaking";
+  EXPECT_EQ(near->BasicAction().Action, MonsterAction::CheckBody) << "within its own alertness range";
+  EXPECT_NE(far->BasicAction().Action, MonsterAction::CheckBody);
+  ASSERT_TRUE(Until([&] { return Record().Gold == gold + reward; }, 300)) << "the coins fly in and pay once";
+  EXPECT_EQ(Controller()->Kills(), 1);
+  // A second report of the same death pays nothing more.
+  EventManager::Notify(GameEvent::GameplayMonsterDead, dead);
+  Frames(200);
+  EXPECT_EQ(Record().Gold, gold + reward);
+}
+
+TEST_F(GameplayMonstersTest, AnAlertReachesOnlyAsFarAsItsSendersRangeAndDashTimeSlowsEveryMonster) {
+  Start();
+  GameMonsterCtl* sender = Monster("1");
+  GameMonsterCtl* near = Monster("2");
+  GameMonsterCtl* far = Monster("3");
+  const float range = sender->AlertRange();
+  const engine::Vec3 at = sender->GetTransform().Position();
+  Place(near, at + engine::Vec3{range - 0.5f, 0.f, 0.f});
+  Place(far, at + engine::Vec3{-(range + 0.5f), 0.f, 0.f});
+  MonsterAlertData alert{sender, &Player()->GetTransform()};
+  EventManager::Notify(GameEvent::GameplayMonsterAlert, alert);
+  EXPECT_EQ(near->BasicAction().Action, MonsterAction::FollowTarget);
+  EXPECT_NE(far->BasicAction().Action, MonsterAction::FollowTarget);
+  EXPECT_NE(sender->BasicAction().Action, MonsterAction::FollowTarget) << "not the sender itself";
+
+  EventManager::Notify(GameEvent::GameplayDashTime);
+  for (GameMonsterCtl* m : Controller()->Monsters()) EXPECT_FLOAT_EQ(m->TimeScale(), 0.2f);
+  Frames(120);
+  for (GameMonsterCtl* m : Controller()->Monsters()) EXPECT_FLOAT_EQ(m->TimeScale(), 1.f) << "back after 1.5 s";
+}
+
+TEST_F(GameplayMonstersTest, TheBossIsShownForTwoSecondsAndItsDeathEndsTheMapWithTheCompletedScreen) {
+  Start();
+  Record().LastLevelId = 1;
+  Record().LastSubLevelId = 2;
+  LevelManager::Instance().ReloadLevel();
+  ASSERT_TRUE(Until([&] { return CurrentMap() == "map_1_3" && Controller(); }));
+  engine::GameObject* cam = Context::Instance().BossCam.Get();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_TRUE(cam->ActiveSelf()) << "the boss camera shows the boss";
+  const double shown = engine::Time::Now();
+  ASSERT_TRUE(UntilControl("map_1_3"));
+  EXPECT_LT(engine::Time::Now() - shown, 1.0) << "the iris hands control back at 0.8 s, during the introduction";
+  EXPECT_TRUE(cam->ActiveSelf());
+  ASSERT_TRUE(Until([&] { return !cam->ActiveSelf(); }, 200));
+  EXPECT_NEAR(engine::Time::Now() - shown, 2.0, 0.05) << "off 2 s after the start";
+
+  GameMonsterCtl* boss = Monster("99");
+  ASSERT_NE(boss, nullptr);
+  ASSERT_TRUE(boss->IsBoss());
+  boss->Hurt(GameActorDamage{boss->BaseAttr().HP, false});
+  EXPECT_TRUE(Controller()->IsStopControl());
+  for (GameMonsterCtl* m : Controller()->Monsters()) EXPECT_TRUE(m->IsStoped()) << "every actor stops";
+  ASSERT_TRUE(Until([&] { return Engine().FindObjectOfType<GameMissionCompleted>() != nullptr; }, 30));
+  ASSERT_FALSE(Report.empty());
+  EXPECT_NE(Report.back().find("(map_1_3): entered, ended by boss"), std::string::npos) << Report.back();
+}
+
+TEST(GameplayCtlTest, TheBossCameraStandsAboveTheOriginBehindTheBossSeenFromThePlayer) {
+  struct Case {
+    engine::Vec3 boss, player, expected;
+  };
+  const std::vector<Case> cases = {
+      {{0, 0, 10}, {0, 0, -10}, {0, 5, 2}},
+      {{3, 0, 0}, {-1, 0, 0}, {2, 5, 0}},
+      {{4, 0, 4}, {4, 0, 4}, {0, 5, -2}},  // one point: a fixed direction, never NaN
+  };
+  for (const Case& c : cases) {
+    engine::Vec3 p = GameplayCtl::BossCamPosition(c.boss, c.player);
+    EXPECT_NEAR(p.x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(p.y, c.expected.y, 1e-5f);
+    EXPECT_NEAR(p.z, c.expected.z, 1e-5f);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/level/Context.h"
 #include "game/level/GameplayCtl.h"
 #include "game/level/LevelManager.h"
+#include "game/monsters/GameMonsterCtl.h"
 #include "game/screens/AdResult.h"
 #include "tests/game/level/LevelTestSupport.h"
 
@@ -135,6 +136,9 @@ TEST_F(ScriptedRunTest, TheStickWalksAndSprintsTheAssassinWhoTiresAndSlipsBackIn
     Start(d.script);
     int loaded = UntilPlayer();
     ASSERT_LT(loaded, 150) << "the first map was not in by frame 150";
+    // The stick and the stealth on their own: the map's monsters would find the sprinting assassin and, by the
+    // gameplay rule, end its sneak.
+    for (GameMonsterCtl* m : _app->Engine().FindObjectsOfType<GameMonsterCtl>()) engine::Destroy(&m->GetGameObject());
     GamePlayerCtl* player = Player();
     EventLog events;
     std::vector<Sample> s = Record(*_app, player, 800 - loaded);
