@@ -84,6 +84,8 @@ void GameMonsterCtl::Awake() {
   _lookAtDelayTime = display->AlertnessTurnDelayTime;
   _fow = display->Fow.Get();
   _hearingFow = display->HearingFow.Get();
+  // The vision cone too, so its first colour is the player's palette rather than the material's own.
+  SetFowTone(_fow.Get(), ConeTone::VisionIdle);
   SetFowTone(_hearingFow.Get(), ConeTone::HearingNormal);
   _originEuler = GetTransform().EulerAngles();
   _originPosition = GetTransform().Position();

@@ -7,6 +7,10 @@
 #include "game/monsters/FieldOfView.h"
 #include "game/monsters/GameMonsterHealthy.h"
 #include "game/monsters/GameMonsterMark.h"
+#include "engine/render/model/Material.h"
+#include "engine/render/model/MeshRenderer.h"
+#include "game/data/SettingsCtl.h"
+#include "tests/support/LogCapture.h"
 
 namespace tolvek {
 namespace {
@@ -91,6 +95,33 @@ TEST_F(MonsterTest, APlayerBehindIsNotSeenOneInTheConeIsAttackedAfterTheHandUpTi
   Seconds(0.6f);
   EXPECT_EQ(m->State(), MonsterState::Attack);
   EXPECT_TRUE(m->FoundTarget());
+}
+
+TEST_F(MonsterTest, ConesAreDrawnInThePlayersPaletteFromTheStartAndAsTheyChange) {
+  testsupport::LogCapture quiet;  // no settings table here: the palette applies without being stored
+  SettingsCtl::Instance().SetPalette(ConePalette::HighContrast);
+  AddPlayer({0, 0, -3});
+  AddMonster("1", {0, 0, 0}, 0);
+  Build();
+  player->SetSneaking(true);
+  GameMonsterCtl* m = Monster("1");
+  auto drawn = [](FieldOfView* cone) {
+    const engine::Material* mat = cone && cone->viewMeshRenderer ? cone->viewMeshRenderer->DrawMaterial() : nullptr;
+    engine::Color c = mat ? mat->GetColor("_Color", engine::Color::Black()) : engine::Color::Black();
+    c.a = 1.f;
+    return c;
+  };
+  const ConeColors hc = GameConePalette::Colors(ConePalette::HighContrast);
+  Frames(1);
+  EXPECT_EQ(drawn(m->Fow()), hc.VisionIdle) << "not the template material's white";
+  EXPECT_EQ(drawn(m->HearingFow()), hc.HearingNormal);
+  Place(player->GetGameObject(), {0, 0, 3});
+  Seconds(0.3f);
+  EXPECT_EQ(drawn(m->Fow()), hc.VisionSeeing);
+  SettingsCtl::Instance().SetPalette(ConePalette::Default);
+  Frames(1);
+  EXPECT_EQ(drawn(m->Fow()), GameConePalette::Colors(ConePalette::Default).VisionSeeing);
+  SettingsCtl::Instance().Reset();
 }
 
 TEST_F(MonsterTest, ASprintingPlayerIsHeardASneakingOneIsNot) {
