@@ -94,6 +94,15 @@ void BM_MonsterLogicPerFrame(benchmark::State& state) {
     state.SkipWithError("the copies did not all stay");
     return;
   }
+  // The timed loop below is the only place these late steps run: the engine's frame between timings skips them.
+  for (tolvek::GameMonsterCtl* m : monsters) {
+    m->SetEnabled(false);
+    for (tolvek::FieldOfView* f : {m->Fow(), m->HearingFow()}) {
+      if (f) f->SetEnabled(false);
+    }
+    if (auto* bar = m->Healthy()) bar->SetEnabled(false);
+    if (auto* mark = m->Mark()) mark->SetEnabled(false);
+  }
   int64_t frames = 0, rays = 0;
   for (auto _ : state) {
     ++frames;

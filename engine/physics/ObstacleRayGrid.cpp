@@ -30,6 +30,7 @@ void ObstacleRayGrid::CellRange(const detail::ShapePose& pose, int& x0, int& z0,
 
 void ObstacleRayGrid::Rebuild(const std::vector<Collider*>& colliders) {
   ++_rebuilds;
+  ++_version;
   _entries.clear();
   _cells.clear();
   _nx = _nz = 0;
@@ -103,6 +104,7 @@ void ObstacleRayGrid::Refresh() {
     Collider* c = e.collider.Get();
     detail::ShapePose pose = detail::PoseOf(*c, c->WorldHalfExtents());
     if (pose == e.pose) continue;
+    ++_version;
     e.pose = pose;
     e.bounds = detail::BoundsOf(pose);
     e.plainBox = pose.kind == ColliderShape::Box && pose.rotation == Quat::Identity();
@@ -119,11 +121,20 @@ void ObstacleRayGrid::Refresh() {
   }
 }
 
-bool ObstacleRayGrid::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
+void ObstacleRayGrid::RefreshOncePerFrame() {
   if (_frame != Time::FrameCount() || _revision != _world->MembershipRevision()) {
     _frame = Time::FrameCount();
     Refresh();
   }
+}
+
+uint64_t ObstacleRayGrid::Version() {
+  RefreshOncePerFrame();
+  return _version;
+}
+
+bool ObstacleRayGrid::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit) {
+  RefreshOncePerFrame();
   if (!origin.IsFinite() || !direction.IsFinite() || std::isnan(maxDistance) || maxDistance < 0.f) return false;
   const Vec3 dir = direction.Normalized();
   if (dir.SqrLength() == 0.f || _entries.empty()) return false;

@@ -28,6 +28,9 @@ class ObstacleRayGrid {
   // As PhysicsWorld::Raycast with triggers ignored, against this grid's mask.
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit = nullptr);
   void Refresh();
+  // A number that moves whenever an answer could have changed: a collider joined, left or moved. Refreshes once per
+  // engine frame, as Raycast does.
+  uint64_t Version();
 
   uint32_t LayerMask() const { return _mask; }
   int ColliderCount() const { return static_cast<int>(_entries.size()); }
@@ -62,6 +65,8 @@ class ObstacleRayGrid {
   int _nx = 0, _nz = 0;
   uint32_t _stamp = 0;
   int _rebuilds = 0, _rebins = 0;
+  uint64_t _version = 0;
+  void RefreshOncePerFrame();
   std::vector<Collider*> _scratch;
 };
 

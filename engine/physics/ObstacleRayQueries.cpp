@@ -19,6 +19,12 @@ ObstacleRayGrid* ObstacleRayQueries::Grid(Engine& engine, uint32_t layerMask) {
   return grid.get();
 }
 
+uint64_t ObstacleRayQueries::Version(uint32_t layerMask) {
+  if (!Engine::HasCurrent()) return 0;
+  ObstacleRayGrid* grid = Grid(Engine::Current(), layerMask);
+  return grid ? grid->Version() : 0;
+}
+
 bool ObstacleRayQueries::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RaycastHit* hit) {
   if (!Engine::HasCurrent()) return false;
   ObstacleRayGrid* grid = Grid(Engine::Current(), layerMask);

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/ObstacleRayQueries.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/model/Material.h"
 #include "engine/render/model/Mesh.h"
@@ -106,10 +107,29 @@ EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCas
 
 void FieldOfView::DrawFieldOfView() {
   _rays = 0;
+  const engine::Transform& self = GetTransform();
+  const engine::Vec3 at = self.Position();
+  const float heading = Heading();
+  // A standing monster in a still room sees the same fan: keep it rather than cast it again.
+  const uint64_t obstacles = engine::ObstacleRayQueries::Version(obstacleMask);
+  // The world's queries see obstacles as synced at the start of the frame, so a wall that moved is cast against
+  // once more after it stopped before the fan is kept.
+  if (_drawn && _obstaclesSettled && at == _drawnAt && heading == _drawnHeading && obstacles == _drawnObstacles &&
+      viewAngle == _drawnAngle && viewRaidus == _drawnRadius && meshResolution == _drawnResolution) {
+    _lastRays = 0;
+    return;
+  }
+  _obstaclesSettled = _drawn && obstacles == _drawnObstacles;
+  _drawn = true;
+  _drawnAt = at;
+  _drawnHeading = heading;
+  _drawnObstacles = obstacles;
+  _drawnAngle = viewAngle;
+  _drawnRadius = viewRaidus;
+  _drawnResolution = meshResolution;
   const int stepCount = static_cast<int>(std::lround(viewAngle * meshResolution));
   // A fan too coarse to have a step is one ray and no triangle, not a division by zero.
   const float stepAngle = stepCount > 0 ? viewAngle / static_cast<float>(stepCount) : 0.f;
-  const float heading = Heading();
   _points.clear();
   ViewCastInfo old;
   for (int i = 0; i <= stepCount; ++i) {
@@ -128,7 +148,6 @@ void FieldOfView::DrawFieldOfView() {
   }
   _lastRays = _rays;
 
-  const engine::Transform& self = GetTransform();
   if (viewMesh) {
     const int n = static_cast<int>(_points.size());
     std::vector<engine::Vec3> vertices(static_cast<size_t>(n + 1));

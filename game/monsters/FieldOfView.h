@@ -71,7 +71,8 @@ class FieldOfView : public engine::Component {
 
   // The cone's world heading now, degrees.
   float Heading() const;
-  // Rays cast by the last DrawFieldOfView (the fan and its bisections).
+  // Rays cast by the last DrawFieldOfView (the fan and its bisections); 0 when it kept the fan it had because
+  // neither the cone nor any obstacle moved.
   int LastRayCount() const { return _lastRays; }
 
  private:
@@ -79,6 +80,12 @@ class FieldOfView : public engine::Component {
   mutable int _rays = 0;
   int _lastRays = 0;
   std::vector<engine::Vec3> _points;  // kept between frames to spare the allocation
+  // What the last fan was drawn for.
+  bool _drawn = false;
+  engine::Vec3 _drawnAt;
+  float _drawnHeading = 0.f, _drawnAngle = 0.f, _drawnRadius = 0.f, _drawnResolution = 0.f;
+  uint64_t _drawnObstacles = 0;
+  bool _obstaclesSettled = false;
   bool _hasTone = false;
   ConeTone _tone = ConeTone::VisionIdle;
   float _toneAlpha = 1.f;

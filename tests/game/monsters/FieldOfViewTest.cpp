@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "MonsterTestSupport.h"
+#include "engine/render/model/Material.h"
 #include "engine/render/model/Mesh.h"
 #include "engine/render/model/MeshFilter.h"
 #include "engine/render/model/MeshRenderer.h"
-#include "engine/render/model/Material.h"
 #include "game/core/StringEx.h"
 #include "game/data/SettingsCtl.h"
 #include "game/monsters/GameMonsterCtl.h"
@@ -128,10 +128,10 @@ TEST_F(FieldOfViewTest, TheHalfAngleIsStrictAndTheDrawnEdgeAgrees) {
   }
   // The fan spans exactly ±45° at full radius with no wall: a regular fan of stepCount + 1 points.
   EXPECT_NEAR(DrawnReach(45.f), 5.f, 1e-3f);
+  EXPECT_EQ(cone->LastRayCount(), 46);
   EXPECT_NEAR(DrawnReach(-45.f), 5.f, 1e-3f);
   EXPECT_EQ(cone->viewMesh->VertexCount(), 45 + 1 + 1);
   EXPECT_EQ(cone->viewMesh->TriangleCount(), 45);
-  EXPECT_EQ(cone->LastRayCount(), 46);
 }
 
 TEST_F(FieldOfViewTest, AWallHidesWhatTheDrawnFanLeavesOutAndShowsWhatItCovers) {
@@ -147,7 +147,30 @@ TEST_F(FieldOfViewTest, AWallHidesWhatTheDrawnFanLeavesOutAndShowsWhatItCovers) 
   EXPECT_NEAR(DrawnReach(31.f), 5.f, 1e-3f);
   EXPECT_TRUE(Sees(AtHeading(31.f, 4.8f)));
   EXPECT_GT(cone->viewMesh->VertexCount(), 47);
-  EXPECT_GT(cone->LastRayCount(), 46);
+}
+
+TEST_F(FieldOfViewTest, AStillConeInAStillRoomKeepsItsFanAndCastsAgainWhenAWallMoves) {
+  MakeCone();
+  Wall({0, 0.5f, 2.f}, {1.f, 2.f, 0.2f});
+  physics.SyncTransforms();
+  cone->DrawFieldOfView();
+  EXPECT_GT(cone->LastRayCount(), 46);  // the wall's corners were bisected
+  Frames(1);                            // the first draws cast while the wall was new to the cones' view
+  Frames(1);
+  EXPECT_EQ(cone->LastRayCount(), 0) << "nothing moved: the fan is kept";
+  ASSERT_NEAR(DrawnReach(1.f), 1.9f / std::cos(kPi / 180.f), 1e-3f);
+
+  engine::GameObject* wall = engine::GameObject::Find("Wall");
+  wall->GetTransform().SetPosition({0, 0.5f, 3.f});  // a moving wall, moved in its update
+  Frames(2);
+  EXPECT_GT(cone->LastRayCount(), 0);
+  EXPECT_NEAR(DrawnReach(1.f), 2.9f / std::cos(kPi / 180.f), 1e-3f) << "the fan follows the wall";
+  Frames(2);
+  EXPECT_EQ(cone->LastRayCount(), 0);
+
+  cone->GetTransform().SetEulerAngles({0, 10, 0});  // the monster turns
+  Frames(1);
+  EXPECT_EQ(cone->LastRayCount(), 46 + 2 * cone->edgeResolveInterations);
 }
 
 TEST_F(FieldOfViewTest, AFanTooCoarseForOneStepIsOneRayAndNoTriangle) {
