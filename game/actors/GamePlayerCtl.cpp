@@ -252,9 +252,7 @@ void GamePlayerCtl::LateUpdate() {
     _prepareSneakingTime -= dt;
     if (_prepareSneakingTime <= 0.f) ShowSneaking(false);
   }
-  // Combat (the target search) is not built yet: the frame takes the no-target branch, which ends an attack and
-  // closes the fight pose once the sprint is over.
-  if (!_target) StopAttack();
+  if (!_target) SearchTarget();
 }
 
 void GamePlayerCtl::EnterPortal(std::function<void()> onCompleted) {

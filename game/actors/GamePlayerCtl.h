@@ -11,12 +11,14 @@
 #include "game/core/EventParams.h"
 
 namespace engine {
+class Collider;
 class GameObject;
 class SkinnedMeshRenderer;
 }  // namespace engine
 
 namespace tolvek {
 
+class GameMonsterCtl;
 class GamePlayerHealthy;
 class GameSkill;
 
@@ -76,6 +78,31 @@ class GamePlayerCtl : public GameActor {
   // The hit left after the ReduceDamage innate: percentage first, then the fixed part; at least 0.
   static int64_t ReducedDamage(int64_t damage);
 
+  // Combat: the assassin attacks whatever comes within reach; see the .cpp for the rules.
+  void OnAttack1() override;
+  void OnAttack2() override;
+  void OnAttackCompleted(int index) override;
+  void OnSkill();
+  // ((1 + boosts) × ATK + fixed) × rate; the ambush adds its multiplier and innate, a sprint its innate.
+  GameActorDamage GetBaseDamage(float rate, bool hasAmbus);
+  void DamageOutput(GameMonsterCtl* monster, GameActorDamage damageData, bool hasStunned);
+  void SkillDamageOutput(GameMonsterCtl* monster, const GameSkill& s, bool isMute);
+  void HandleSequenceSkillQueue(GameMonsterCtl* monster, bool isMute);
+  void CheckDashAttack(const std::vector<engine::Collider*>& targets);
+  void DashToKill(GameMonsterCtl* target);
+  void HandleDashKill(GameMonsterCtl* curTarget);
+  void StopDashAttack();
+  void DoSkill();
+  void ShakeCamera();
+  // A chain cut short (the map's end, a death) must not leave the slow motion's blur on the lasting camera.
+  void Stop();
+
+  GamePlayerState State() const { return _state; }
+  int CurrentDashCount() const { return _currentDashCount; }
+  bool IsOpenDashKill() const { return _isOpenDashKill; }
+  float StunnedCD() const { return _stunnedCD; }
+  GameActor* Target() const { return _target.Get(); }
+
   // Walks towards a world point (stick inside its inner zone).
   void SneakingRunTo(engine::Vec3 destPos);
   // Sprints towards a world point (stick beyond the inner zone).
@@ -101,6 +128,9 @@ class GamePlayerCtl : public GameActor {
   void OnPlayerAttrChanged(const EventParams&) { UpdateHeathly(); }
   void SetShadows(bool cast);
   void SetAlpha(float alpha);
+  void SearchTarget();
+  void FaceTowards(engine::Vec3 point);
+  void SetRadialBlur(bool open);
 
   bool _isSprint = false;
   float _skillCommonCD = 0.f;

@@ -125,7 +125,8 @@ TEST_F(MonsterTest, ConesAreDrawnInThePlayersPaletteFromTheStartAndAsTheyChange)
 }
 
 TEST_F(MonsterTest, ASprintingPlayerIsHeardASneakingOneIsNot) {
-  AddPlayer({0, 0, -1.5f});  // behind, inside the 2.5 hearing circle
+  // Behind, inside the 2.5 hearing circle and out of the assassin's 1.5 reach, so it does not strike instead.
+  AddPlayer({0, 0, -2.f});
   AddMonster("1", {0, 0, 0}, 0);
   Build();
   GameMonsterCtl* m = Monster("1");
