@@ -13,10 +13,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/actors/GameActor.h"
+#include "game/actors/GameActorDisplay.h"
 #include "game/actors/GamePlayerCtl.h"
 #include "game/app/InputScriptPlayer.h"
 #include "game/core/EventManager.h"
 #include "game/data/DataCtl.h"
+#include "game/monsters/FieldOfView.h"
+#include "game/monsters/GameMonsterCtl.h"
 
 namespace tolvek {
 
@@ -101,17 +104,52 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   Steer(*player);
 }
 
+bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, engine::Vec3& goal, bool& strike) const {
+  const engine::Vec3 pos = player.GetTransform().Position();
+  strike = false;
+  engine::GameObject* portal = engine::GameObject::Find("Portal");
+  const bool hasPortal = portal && portal->ActiveInHierarchy();
+  // A map without a portal ends with its boss: hunt. A map with one is left by it, after the monsters on the way
+  // unless a death here says the hunt is too dangerous.
+  if (!hasPortal || (_limits.hunt && _deaths == 0)) {
+    const GameMonsterCtl* best = nullptr;
+    float bestDistance = 1e9f;
+    for (GameMonsterCtl* m : _engine.FindObjectsOfType<GameMonsterCtl>()) {
+      if (!m->CanBeTarget() || m->IsRemoved()) continue;
+      const float d = FlatDistance(m->GetTransform().Position(), pos);
+      if (d < bestDistance) bestDistance = d, best = m;
+    }
+    if (best) {
+      // From behind: the spot a little short of the monster's back, out of its vision cone.
+      const engine::Vec3 at = best->GetTransform().Position();
+      engine::Vec3 back = best->GetTransform().Forward();
+      back.y = 0.f;
+      const float reach = player.Display() ? player.Display()->AttackRange : 1.5f;
+      const float len = std::hypot(back.x, back.z);
+      goal = len > 1e-4f ? at - back * (reach * 0.6f / len) : at;
+      strike = bestDistance < reach * 0.9f;
+      return true;
+    }
+  }
+  if (!hasPortal) return false;
+  goal = portal->GetTransform().Position();
+  return true;
+}
+
 void AutoPlayer::Steer(GamePlayerCtl& player) {
   const engine::Vec3 pos = player.GetTransform().Position();
-  engine::GameObject* portal = engine::GameObject::Find("Portal");
-  if (!portal || !portal->ActiveInHierarchy()) return Lift();
+  engine::Vec3 goal;
+  bool strike = false;
+  if (!ChooseGoal(player, goal, strike)) return Lift();
+  // In reach the player strikes by itself; the finger lifts so it stands still for the blow.
+  if (strike) return Lift();
   const int64_t frame = _engine.GetTime().frameCount;
   const double now = _engine.GetTime().time;
   if (frame >= _nextPath || (_hasCorner && FlatDistance(pos, _corner) < kCornerReached)) {
     _nextPath = frame + kPathEveryFrames;
     engine::NavMeshPath path;
     _hasCorner = false;
-    if (engine::NavMesh::CalculatePath(pos, portal->GetTransform().Position(), &path)) {
+    if (engine::NavMesh::CalculatePath(pos, goal, &path)) {
       for (const engine::Vec3& c : path.Corners) {
         if (FlatDistance(pos, c) >= kCornerReached) {
           _corner = c;
@@ -120,7 +158,7 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
         }
       }
     }
-    if (!_hasCorner) _corner = portal->GetTransform().Position(), _hasCorner = true;
+    if (!_hasCorner) _corner = goal, _hasCorner = true;
   }
   // Stuck against something (a wall the path cuts, another actor): lift the finger and take the stick again.
   if (FlatDistance(pos, _lastPos) > 0.05f) {
@@ -135,10 +173,13 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
   const float length = std::hypot(dir.x, dir.y);
   if (length < 1e-4f) return;
   dir = {dir.x / length, dir.y / length};
+  // Sprinting is heard: walk while any live monster's hearing cone (or, lacking one, a fixed radius) reaches.
   bool someoneNear = false;
-  for (GameActor* actor : _engine.FindObjectsOfType<GameActor>()) {
-    if (actor == &player || actor->IsDead()) continue;
-    if (FlatDistance(actor->GetTransform().Position(), pos) < kQuietRadius) someoneNear = true;
+  for (GameMonsterCtl* m : _engine.FindObjectsOfType<GameMonsterCtl>()) {
+    if (m->IsDead()) continue;
+    const FieldOfView* hearing = m->HearingFow();
+    const float radius = hearing ? hearing->viewRaidus + 1.f : kQuietRadius;
+    if (FlatDistance(m->GetTransform().Position(), pos) < radius) someoneNear = true;
   }
   const float deflection = someoneNear ? kWalk : kSprint;
   Press({dir.x * deflection, dir.y * deflection});

@@ -30,6 +30,7 @@ class AutoPlayer : public engine::EngineSystem {
     int passes = 1;
     int subLevels = 0;
     double timeoutSeconds = 300.0;
+    bool hunt = false;  // go for the monsters on maps with a portal too (a boss map is always hunted)
   };
   AutoPlayer(engine::Engine& engine, Limits limits);
   ~AutoPlayer() override;
@@ -48,6 +49,8 @@ class AutoPlayer : public engine::EngineSystem {
   // The saved position as one number that grows along the chain.
   int64_t Progress() const;
   void Steer(GamePlayerCtl& player);
+  // Where to go: behind the nearest monster while hunting, else the portal; `strike` when one is in reach.
+  bool ChooseGoal(const GamePlayerCtl& player, engine::Vec3& goal, bool& strike) const;
   // Taps the button a player would on the screen that is open (a skill, continue, go); false when none is open.
   bool AnswerScreen();
   void Tap(engine::Vec2 screen);

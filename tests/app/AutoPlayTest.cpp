@@ -13,8 +13,8 @@
 #include "engine/core/Transform.h"
 #include "game/actors/GamePlayerCtl.h"
 #include "game/app/GameApp.h"
-#include "game/data/DataCtl.h"
 #include "game/core/EventManager.h"
+#include "game/data/DataCtl.h"
 #include "tests/support/LogCapture.h"
 
 namespace tolvek {
@@ -98,14 +98,28 @@ TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
   EXPECT_EQ(DataCtl::Instance().Player->LastSubLevelId, 1) << "the portal led on to the next sub-level";
 }
 
-// What the bot plays is input like any other: recorded, it replays digest for digest without the bot.
-TEST_F(AutoPlayTest, ABotRunRecordedReplaysBitForBit) {
+// The bot clears the first two maps through the joystick and the screens after them, and what it plays is input
+// like any other: recorded, the run replays digest for digest without the bot.
+TEST_F(AutoPlayTest, ABotRunOfTwoSubLevelsClearsThemAndReplaysBitForBit) {
   const fs::path rec = dir / "bot.txt";
-  Outcome played = RunGame(Base("a", 1200) + " --seed 3 --autoplay --record " + rec.string() + " --hash-every 1");
+  Outcome played =
+      RunGame(Base("a", 20000) + " --seed 3 --autoplay --sublevels 2 --record " + rec.string() + " --hash-every 2");
   ASSERT_EQ(played.exitCode, 0) << played.output;
+  static const std::regex line(
+      "autoplay: sub-level 1\\.1-([12]) +[0-9.]+ s +kills 0 +gold [+-][0-9]+ +deaths 0 +cleared");
+  std::vector<std::string> cleared;
+  for (auto it = std::sregex_iterator(played.output.begin(), played.output.end(), line); it != std::sregex_iterator();
+       ++it) {
+    cleared.push_back((*it)[1].str());
+  }
+  EXPECT_EQ(cleared, (std::vector<std::string>{"1", "2"})) << played.output;
+  EXPECT_NE(played.output.find("autoplay: 2 sub-levels played, 2 cleared"), std::string::npos) << played.output;
+  std::smatch frames;
+  ASSERT_TRUE(std::regex_search(played.output, frames, std::regex("headless run: ([0-9]+) frames"))) << played.output;
   std::vector<std::string> want = Digests(played.output);
-  ASSERT_EQ(want.size(), 21u) << played.output;
-  Outcome replayed = RunGame(Base("b", 1200) + " --script " + rec.string() + " --hash-every 1");
+  ASSERT_GT(want.size(), 10u) << played.output;
+
+  Outcome replayed = RunGame(Base("b", std::stoi(frames[1].str())) + " --script " + rec.string() + " --hash-every 2");
   ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
   EXPECT_EQ(Digests(replayed.output), want);
   Outcome both = RunGame(Base("c", 10) + " --autoplay --script " + rec.string());
