@@ -14,6 +14,9 @@
 #include "game/actors/GamePlayerCtl.h"
 #include "game/app/GameApp.h"
 #include "game/core/EventManager.h"
+#include "game/actors/GamePlayerSkillManager.h"
+#include "game/core/SceneMaster.h"
+#include "game/level/Context.h"
 #include "game/data/DataCtl.h"
 #include "tests/support/LogCapture.h"
 
@@ -58,7 +61,11 @@ class AutoPlayTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override {
+    // What a game in this process leaves in the game's singletons, as the other whole-game tests clear it.
     EventManager::Clear();
+    Context::Instance().Clear();
+    SceneMaster::Instance().Forget();
+    GamePlayerSkillManager::Instance().Reset();  // its skills point into the configuration that game loaded
     fs::remove_all(dir);
   }
   std::string Base(const std::string& data, int frames) const {
@@ -90,6 +97,8 @@ TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
     float distance = std::hypot(d.x, d.z);
     if (startDistance < 0.f) startDistance = distance;
     closest = std::min(closest, distance);
+    // At the portal: the screens after it are the two-map test's business.
+    if (closest < 1.f) break;
   }
   ASSERT_GT(startDistance, 3.f) << "the map starts away from its portal" << log.All();
   // The portal's trigger (1.6 wide) takes the assassin as soon as its capsule (radius 0.35) touches it.

@@ -16,6 +16,9 @@
 #include "engine/ui/EventSystem.h"
 #include "game/app/GameApp.h"
 #include "game/core/EventManager.h"
+#include "game/actors/GamePlayerSkillManager.h"
+#include "game/core/SceneMaster.h"
+#include "game/level/Context.h"
 #include "game/screens/AdManager.h"
 #include "game/screens/AdResult.h"
 #include "tests/support/LogCapture.h"
@@ -135,7 +138,14 @@ class ReplayInProcessTest : public ReplayTest {
   }
   void TearDown() override {
     EventManager::Clear();
+    Forget();
     ReplayTest::TearDown();
+  }
+  // What a game in this process leaves in the game's singletons, as the other whole-game tests clear it.
+  static void Forget() {
+    Context::Instance().Clear();
+    SceneMaster::Instance().Forget();
+    GamePlayerSkillManager::Instance().Reset();  // its skills point into the configuration that game loaded
   }
   GameOptions Options(const std::string& data) const {
     GameOptions o;
@@ -181,6 +191,7 @@ TEST_F(ReplayInProcessTest, AdvertOutcomesAndAQuickBackPressReplayFromTheRecordi
     digestWant = Play(game, backWant);
     eventsWant = events;
   }
+  Forget();
   ASSERT_EQ(eventsWant.size(), 2u) << log.All();
   ASSERT_EQ(backWant.size(), 1u);
   const std::string recording = ReadAll(rec);
