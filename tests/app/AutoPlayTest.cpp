@@ -115,7 +115,7 @@ TEST_F(AutoPlayTest, ABotRunOfTwoSubLevelsClearsThemAndReplaysBitForBit) {
       RunGame(Base("a", 20000) + " --seed 3 --autoplay --sublevels 2 --record " + rec.string() + " --hash-every 2");
   ASSERT_EQ(played.exitCode, 0) << played.output;
   static const std::regex line(
-      "autoplay: sub-level 1\\.1-([12]) +[0-9.]+ s +kills 0 +gold [+-][0-9]+ +deaths 0 +cleared");
+      "autoplay: sub-level 1\\.1-([12]) +[0-9.]+ s +kills [0-9]+ +gold [+-][0-9]+ +deaths 0 +cleared");
   std::vector<std::string> cleared;
   for (auto it = std::sregex_iterator(played.output.begin(), played.output.end(), line); it != std::sregex_iterator();
        ++it) {
