@@ -495,7 +495,9 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
                       "components": [comp("BoxCollider", center=vec(0, 1, 0), size=vec(wx, WALL_H, wz), isTrigger=False),
                                      comp("NavMeshObstacle", center=vec(0, 1, 0), size=vec(wx, WALL_H, wz),
                                           carveOnlyStationary=True),
-                                     comp("GameDynamicWall")]})
+                                     comp("GameDynamicWall")],
+                      # A unit block stretched to the wall, so the wall that rises is the wall one sees.
+                      "children": model("Model", "p_model_dynamic_wall", scale=vec(wx, WALL_H, wz))})
     objects.append({"name": "Props", "children": props})
     _ = first_goal
     return {"objects": objects}
