@@ -3,10 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include "engine/core/Transform.h"
+
+#include "engine/core/Time.h"
 #include "game/actors/GamePlayerAttr.h"
+#include "game/actors/GamePlayerSkillManager.h"
+#include "game/actors/GameSkill.h"
 #include "game/monsters/GameMonsterCtl.h"
 #include "game/monsters/MonsterState.h"
+#include "game/presentation/GamePostProcessingRadialBlur.h"
 #include "tests/game/level/GameLoopSupport.h"
 
 namespace tolvek {
@@ -70,6 +76,65 @@ TEST_F(PlayerCombatTest, AKillingAmbushPaysTheRewardAndClearsTheCooldownForTheNe
   EXPECT_TRUE(Player()->IsSneaking()) << "and the assassin slips into force-sneaking";
   EXPECT_EQ(Controller()->Kills(), 1);
   ASSERT_TRUE(Until([&] { return Record().Gold == gold + monster->Reward(); }, 300));
+}
+
+TEST_F(PlayerCombatTest, AShadowstepChainOfTwoDashesOnInSlowMotionRenewsOnKillsAndEndsWithTheBlurOff) {
+  Start();
+  FightSkillData shadowstep;
+  shadowstep.Type = GameSkillType::Shadowstep;
+  shadowstep.Level = 2;  // two dash-kills
+  GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(shadowstep));
+  std::vector<GameMonsterCtl*> monsters;
+  for (const char* name : {"1", "2", "3"})
+    monsters.push_back(Find(std::string("Monsters/") + name)->GetComponent<GameMonsterCtl>());
+  // Side by side, well within the 3-unit dash range of each other.
+  const engine::Vec3 base = monsters[0]->GetTransform().Position();
+  for (size_t i = 1; i < monsters.size(); ++i) {
+    const engine::Vec3 at = base + engine::Vec3{1.2f * static_cast<float>(i), 0.f, 0.f};
+    monsters[i]->Agent()->Warp(at);
+    monsters[i]->GetTransform().SetPosition(at);
+  }
+  auto* blur = Engine().FindObjectOfType<GamePostProcessingRadialBlur>(true);
+  ASSERT_NE(blur, nullptr);
+  int dashes = 0, maxCount = 0;
+  bool blurSeen = false, slowSeen = false;
+  EventManager::AddListener(GameEvent::GameplayDashTime, this, [&](const EventParams&) { ++dashes; });
+  WarpPlayer(base - monsters[0]->GetTransform().Forward() * 1.f);
+  ASSERT_TRUE(Until(
+      [&] {
+        maxCount = std::max(maxCount, Player()->CurrentDashCount());
+        blurSeen = blurSeen || blur->Enabled();
+        slowSeen = slowSeen || engine::Time::TimeScale() < 0.5f;
+        return std::all_of(monsters.begin(), monsters.end(), [](GameMonsterCtl* m) { return m->IsDead(); }) &&
+               Player()->State() == GamePlayerState::NormalAttack;
+      },
+      600))
+      << "the ambush kill opens the chain, each dash strike kills and renews it, then no one is left";
+  EXPECT_EQ(maxCount, 2);
+  EXPECT_EQ(dashes, 2) << "one dash per remaining monster";
+  EXPECT_TRUE(blurSeen);
+  EXPECT_TRUE(slowSeen) << "the game runs at 0.3 during a dash";
+  EXPECT_FALSE(blur->Enabled()) << "the chain's end closes the blur";
+  EXPECT_FALSE(Player()->IsBlockedControl());
+  EventManager::RemoveListener(GameEvent::GameplayDashTime, this);
+}
+
+TEST_F(PlayerCombatTest, AChainCutShortByTheMapsEndTurnsTheBlurOff) {
+  Start();
+  auto* blur = Engine().FindObjectOfType<GamePostProcessingRadialBlur>(true);
+  ASSERT_NE(blur, nullptr);
+  blur->Open();  // as a dash strike of the chain leaves it
+  FightSkillData shadowstep;
+  shadowstep.Type = GameSkillType::Shadowstep;
+  shadowstep.Level = 2;
+  GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(shadowstep));
+  GameMonsterCtl* m = Find("Monsters/1")->GetComponent<GameMonsterCtl>();
+  m->BaseAttr().MaxHP = m->BaseAttr().HP = 100000;  // survives: the chain stays open
+  WarpPlayer(m->GetTransform().Position() - m->GetTransform().Forward() * 1.f);
+  ASSERT_TRUE(Until([&] { return Player()->State() == GamePlayerState::DashAttack; }, 120));
+  EventManager::Notify(GameEvent::GameplayStopAllActors);
+  EXPECT_FALSE(blur->Enabled());
+  EXPECT_EQ(Player()->State(), GamePlayerState::NormalAttack);
 }
 
 }  // namespace
