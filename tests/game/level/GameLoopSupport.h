@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/actors/GamePlayerCtl.h"
+#include "game/actors/GamePlayerSkillManager.h"
 #include "game/app/GameApp.h"
 #include "game/core/EventManager.h"
 #include "game/core/SceneMaster.h"
@@ -58,6 +59,8 @@ class GameLoopTest : public ::testing::Test {
   }
   void Stop() {
     if (!_app) return;
+    // The run's skills live in a singleton: a test that gave the assassin skills must not hand them to the next.
+    GamePlayerSkillManager::Instance().Reset();
     _app.reset();
     EventManager::Clear();
     Context::Instance().Clear();
