@@ -35,6 +35,12 @@ void BM_FrameWithObjects(benchmark::State& state) {
     go->AddComponent<Spin>();
     go->AddComponent<Watch>();
   }
+  // A map also holds objects waiting switched off (pooled coins, hidden marks): their components wait to start.
+  for (int i = 0; i < count / 10; ++i) {
+    engine::GameObject* go = engine::GameObject::Create("idle" + std::to_string(i));
+    go->AddComponent<Drift>();
+    go->SetActive(false);
+  }
   e.Frame();  // starts every component
   e.Frame();  // lets the first frame's one-off growth settle
   bench::AllocationCounter allocations;

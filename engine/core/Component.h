@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -23,8 +25,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The engine's own versions say that the class does not override them: the frame walk then drops the component
+  // from that stage for good, so components without per-frame work cost nothing per frame.
+  virtual void Update() { _walks &= uint8_t(~kWalksUpdate); }
+  virtual void LateUpdate() { _walks &= uint8_t(~kWalksLateUpdate); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
@@ -61,6 +65,12 @@ class Component : public Object {
   bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable yet
   bool _destroyed = false;      // torn down: OnDestroy ran; freed at the end of the flush
   size_t _registryIndex = 0;    // position in the engine's component list
+  // The per-frame stages the component is still walked in, and its place in each stage's list.
+  static constexpr uint8_t kWalksUpdate = 1, kWalksLateUpdate = 2;
+  static constexpr size_t kNotWalked = static_cast<size_t>(-1);
+  uint8_t _walks = kWalksUpdate | kWalksLateUpdate;
+  size_t _updateIndex = kNotWalked;
+  size_t _lateUpdateIndex = kNotWalked;
 };
 
 }  // namespace engine

@@ -85,37 +85,49 @@ void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {
 }
 
 void Engine::StartPending() {
-  // Components created during a Start wait for the next frame.
-  std::vector<Weak<Component>> batch;
-  batch.swap(_toStart);
-  for (const Weak<Component>& w : batch) {
+  // Components created during a Start wait for the next frame: the walk stops at the last one pending when it began.
+  // One that cannot start yet keeps its place in the list (no copy of the list, no re-queueing every frame).
+  const size_t count = _toStart.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Weak<Component> w = _toStart[i];  // a copy: a Start may add to the list
     Component* c = w.Get();
     if (!c || c->_destroyed || c->_started) continue;
     if (!c->_awoken || !c->IsActiveAndEnabled()) {
-      _toStart.push_back(w);  // starts once it is first active and enabled
+      _toStart[kept++] = w;  // starts once it is first active and enabled
       continue;
     }
     c->_started = true;
     c->Start();
   }
+  _toStart.erase(_toStart.begin() + static_cast<std::ptrdiff_t>(kept),
+                 _toStart.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Engine::UpdateAll(bool late) {
   // Only components that existed when the walk began; the list may grow during it, and entries freed meanwhile
   // read as empty (compaction waits for the walk to end).
   ++_walkDepth;
-  const size_t count = _components.size();
+  std::vector<Component*>& list = late ? _lateUpdaters : _updaters;
+  const uint8_t stage = late ? Component::kWalksLateUpdate : Component::kWalksUpdate;
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = _components[i];
+    Component* c = list[i];
     if (!c || !c->_started || c->_destroyed || !c->IsActiveAndEnabled()) continue;
     if (late) {
       c->LateUpdate();
     } else {
       c->Update();
     }
+    // Still there (not freed by its own call) and its class has no such stage: it leaves the list.
+    if (list[i] == c && !(c->_walks & stage)) {
+      list[i] = nullptr;
+      (late ? c->_lateUpdateIndex : c->_updateIndex) = Component::kNotWalked;
+      _walkListsDirty = true;
+    }
   }
   --_walkDepth;
-  if (_walkDepth == 0 && _componentsDirty) Compact();
+  if (_walkDepth == 0 && (_componentsDirty || _walkListsDirty)) Compact();
 }
 
 GameObject* Engine::NewObject(std::string name) {
@@ -127,7 +139,18 @@ GameObject* Engine::NewObject(std::string name) {
 void Engine::RegisterComponent(Component* component) {
   component->_registryIndex = _components.size();
   _components.push_back(component);
+  component->_updateIndex = _updaters.size();
+  _updaters.push_back(component);
+  component->_lateUpdateIndex = _lateUpdaters.size();
+  _lateUpdaters.push_back(component);
   _toStart.emplace_back(component);
+}
+
+void Engine::Unwalk(Component* c) {
+  _components[c->_registryIndex] = nullptr;
+  if (c->_updateIndex != Component::kNotWalked) _updaters[c->_updateIndex] = nullptr;
+  if (c->_lateUpdateIndex != Component::kNotWalked) _lateUpdaters[c->_lateUpdateIndex] = nullptr;
+  _walkListsDirty = true;
 }
 
 void Engine::EndBuild(GameObject* root) {
@@ -252,7 +275,7 @@ void Engine::FreeTorn(std::vector<GameObject*>& torn, std::vector<Component*>& l
   for (Component* c : lone) {
     GameObject& go = c->GetGameObject();
     if (go._torn) continue;  // freed with its object
-    _components[c->_registryIndex] = nullptr;
+    Unwalk(c);
     auto& list = go._components;
     list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }));
   }
@@ -267,7 +290,7 @@ void Engine::FreeTorn(std::vector<GameObject*>& torn, std::vector<Component*>& l
     if (o->_scene && std::find(touched.begin(), touched.end(), o->_scene) == touched.end()) {
       touched.push_back(o->_scene);
     }
-    for (auto& c : o->_components) _components[c->_registryIndex] = nullptr;
+    for (auto& c : o->_components) Unwalk(c.get());
   }
   // One pass per scene, not one per root: unloading a scene stays linear in its objects.
   for (Scene* scene : touched) std::erase_if(scene->_roots, [](GameObject* g) { return g->_torn; });
@@ -294,6 +317,18 @@ void Engine::Compact() {
   }
   _components.resize(n);
   _componentsDirty = false;
+  auto compact = [](std::vector<Component*>& list, size_t Component::*index) {
+    size_t k = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->*index = k;
+      list[k++] = c;
+    }
+    list.resize(k);
+  };
+  compact(_updaters, &Component::_updateIndex);
+  compact(_lateUpdaters, &Component::_lateUpdateIndex);
+  _walkListsDirty = false;
 }
 
 void Engine::DestroyNow(GameObject* object) {
@@ -321,6 +356,8 @@ void Engine::Quit() {
     FlushDestroyed();
   }
   _components.clear();
+  _updaters.clear();
+  _lateUpdaters.clear();
   _toStart.clear();
   _assets->Clear();
 }

@@ -122,6 +122,8 @@ class Engine {
   bool SweepUntorn(std::vector<GameObject*>& torn);
   void FreeTorn(std::vector<GameObject*>& torn, std::vector<Component*>& lone);
   void Compact();
+  // Takes a component about to be freed out of every walk list.
+  void Unwalk(Component* component);
 
   EngineConfig _config;
   Time::State _time;
@@ -139,6 +141,12 @@ class Engine {
   // Registration order; the engine's own walk list, emptied at an entry before its component is freed and compacted
   // when no walk runs.
   std::vector<Component*> _components;
+  // The components each per-frame stage calls, in registration order; emptied and compacted like _components.
+  // A component whose class turns out not to override a stage leaves that list after its first call.
+  std::vector<Component*> _updaters;
+  std::vector<Component*> _lateUpdaters;
+  bool _walkListsDirty = false;
+  // Components created and not started yet, in creation order; one that cannot start yet (inactive) keeps its place.
   std::vector<Weak<Component>> _toStart;
   std::vector<Weak<GameObject>> _destroyObjects;
   std::vector<Weak<Component>> _destroyComponents;

@@ -9,9 +9,21 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// AngleAxis about a unit axis: normalising an axis that is already unit changes nothing but costs a square root and
+// three divisions, and Euler (every turn of every object) runs three of these.
+Quat AboutUnitAxis(float degrees, Vec3 n) {
+  // Turns of a top-down game are mostly yaw alone: no sine for the axes left at +0 (exactly what it would give).
+  if (degrees == 0.f && !std::signbit(degrees)) return {n.x * 0.f, n.y * 0.f, n.z * 0.f, 1.f};
+  const float half = degrees * kDeg2Rad * 0.5f;
+  const float s = std::sin(half);
+  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+}  // namespace
+
 Quat Quat::Euler(Vec3 d) {
   // yaw * pitch * roll: roll (z) first, then pitch (x), then yaw (y).
-  return AngleAxis(d.y, Vec3::Up()) * AngleAxis(d.x, Vec3::Right()) * AngleAxis(d.z, Vec3::Forward());
+  return AboutUnitAxis(d.y, Vec3::Up()) * AboutUnitAxis(d.x, Vec3::Right()) * AboutUnitAxis(d.z, Vec3::Forward());
 }
 
 Quat Quat::Normalized() const {

@@ -91,6 +91,54 @@ TEST_F(LifecycleTest, CallbacksFollowTheFrameOrderAcrossCreationAndDestruction) 
   EXPECT_EQ(Take(), (std::vector<std::string>{"b.Quit", "b.OnDisable", "b.OnDestroy"}));
 }
 
+// Each per-frame stage calls the components that have it, in creation order: one with only a LateUpdate is left
+// out of Update and still called late; one that waits switched off keeps its place for when it starts; one made
+// during a Start starts on the next frame; one that frees itself in its own Update leaves the walk unharmed.
+TEST_F(LifecycleTest, EachStageCallsItsComponentsInCreationOrderAndWaitingStartsKeepTheirPlace) {
+  Engine engine;
+  struct OnlyLate : Component {
+    void LateUpdate() override {
+      if (g_log) g_log->push_back("b.LateUpdate");
+    }
+  };
+  struct Spawner : Recorder {
+    void Start() override {
+      Recorder::Start();
+      GameObject* n = GameObject::Create("n");
+      n->SetActive(false);  // so that its id is set before it wakes
+      AddRecorder(n, "n");
+      n->SetActive(true);
+    }
+  };
+  struct Quitter : Component {
+    int updates = 0;
+    void Update() override {
+      if (++updates == 2) DestroyImmediate(&GetGameObject());
+    }
+  };
+  auto* a = GameObject::Create("a")->AddComponent<Spawner>();
+  a->id = "a";
+  GameObject::Create("b")->AddComponent<OnlyLate>();
+  AddRecorder(GameObject::Create("c"), "c");
+  GameObject* d = GameObject::Create("d");
+  d->SetActive(false);
+  AddRecorder(d, "d");
+  GameObject::Create("q")->AddComponent<Quitter>();
+  Take();
+  engine.Frame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "n.Awake", "n.OnEnable", "c.Start", "a.Update", "c.Update",
+                                              "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+  engine.Frame();  // the quitter frees itself here
+  EXPECT_EQ(Take(), (std::vector<std::string>{"n.Start", "a.Update", "c.Update", "n.Update", "a.LateUpdate",
+                                              "b.LateUpdate", "c.LateUpdate", "n.LateUpdate"}));
+  EXPECT_FALSE(GameObject::Find("q"));
+  d->SetActive(true);
+  engine.Frame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"d.Awake", "d.OnEnable", "d.Start", "a.Update", "c.Update", "d.Update",
+                                              "n.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate",
+                                              "d.LateUpdate", "n.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DeactivationDisablesTheSubtreeAndInactiveObjectsDoNotWake) {
   Engine engine;
   GameObject* parent = GameObject::Create("p");
