@@ -16,8 +16,7 @@ struct Part : engine::Component {
 void BuildTree(int count) {
   engine::GameObject* root = nullptr;
   for (int i = 0; i < count; ++i) {
-    engine::GameObject* go =
-        engine::GameObject::Create("o", (i % 8 != 0 && root) ? &root->GetTransform() : nullptr);
+    engine::GameObject* go = engine::GameObject::Create("o", (i % 8 != 0 && root) ? &root->GetTransform() : nullptr);
     go->AddComponent<Part>();
     if (i % 8 == 0) root = go;
   }

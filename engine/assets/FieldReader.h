@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <utility>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/FieldContext.h"
@@ -127,7 +127,7 @@ struct FieldReader<Color> {
       return err;
     }
     return detail::ReadFloats(j, &out.r, 4).empty() ? std::string{}
-                                                     : "expected \"#rrggbb[aa]\" or [r, g, b(, a)] in 0..1";
+                                                    : "expected \"#rrggbb[aa]\" or [r, g, b(, a)] in 0..1";
   }
 };
 
@@ -213,7 +213,9 @@ class RecordFields {
 };
 
 template <class R>
-concept ContentRecord = requires(RecordFields<R>& f) { R::Fields(f); };
+concept ContentRecord = requires(RecordFields<R>& f) {
+  R::Fields(f);
+};
 
 template <ContentRecord R>
 struct FieldReader<R> {

@@ -294,8 +294,7 @@ Status ObjectLoader::BuildScene(const json& doc, const std::string& file, AssetS
   return BuildScene(std::make_shared<const json>(doc), file, store);
 }
 
-Status ObjectLoader::BuildScene(const std::shared_ptr<const json>& shared, const std::string& file,
-                                AssetStore& store) {
+Status ObjectLoader::BuildScene(const std::shared_ptr<const json>& shared, const std::string& file, AssetStore& store) {
   const json& doc = *shared;
   Engine& engine = Engine::Current();
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -363,8 +362,8 @@ Result<GameObject*> ObjectLoader::BuildTemplate(const std::shared_ptr<const json
 Result<GameObject*> ObjectLoader::CloneObject(const GameObject& original, Transform* parent, AssetStore& store) {
   const std::shared_ptr<const ObjectSource>& src = original.Source();
   if (!src || !src->document || !src->entry) {
-    return Result<GameObject*>::Failure("\"" + original.Name() +
-                                        "\" was made in code, not loaded from content; there is nothing to copy it from");
+    return Result<GameObject*>::Failure(
+        "\"" + original.Name() + "\" was made in code, not loaded from content; there is nothing to copy it from");
   }
   Engine& engine = Engine::Current();
   Build build(store, engine);

@@ -47,8 +47,10 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
       rate = static_cast<int>(U32(chunk + 12));
       bits = U16(chunk + 22);
       if (format != 1) return fail("only PCM samples are supported (format " + std::to_string(format) + ")");
-      if (channels < 1 || channels > 2) return fail("only mono or stereo is supported (" + std::to_string(channels) + " channels)");
-      if (bits != 8 && bits != 16) return fail("only 8- or 16-bit samples are supported (" + std::to_string(bits) + " bits)");
+      if (channels < 1 || channels > 2)
+        return fail("only mono or stereo is supported (" + std::to_string(channels) + " channels)");
+      if (bits != 8 && bits != 16)
+        return fail("only 8- or 16-bit samples are supported (" + std::to_string(bits) + " bits)");
       if (rate <= 0 || rate > 384000) return fail("bad sample rate " + std::to_string(rate));
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {

@@ -19,7 +19,7 @@ class MixerAudioService : public AudioService {
   // device) returns false with the reason, and the caller falls back to the silent service.
   static bool OpenDevice(std::string* error);
 
-  MixerAudioService();  // the device must be open
+  MixerAudioService();            // the device must be open
   ~MixerAudioService() override;  // closes the device
 
  protected:

@@ -83,8 +83,7 @@ class Weak {
     if (ptr) _id = static_cast<const Object*>(ptr)->Id();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Weak(const Weak<U>& other) : Weak(static_cast<T*>(other.Get())) {}
+  requires std::is_convertible_v<U*, T*> Weak(const Weak<U>& other) : Weak(static_cast<T*>(other.Get())) {}
 
   T* Get() const { return _id && detail::ObjectSlots::Get().Find(_id) ? _ptr : nullptr; }
   T* operator->() const { return Get(); }

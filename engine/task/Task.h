@@ -36,8 +36,8 @@ struct TaskState;
 struct TaskWait {
   enum class Kind { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until, Operation };
   Kind kind = Kind::None;
-  int64_t frame = 0;    // frame on which the wait began
-  double until = 0.0;   // Seconds / SecondsRealtime: the clock value at which it ends
+  int64_t frame = 0;   // frame on which the wait began
+  double until = 0.0;  // Seconds / SecondsRealtime: the clock value at which it ends
   std::function<bool()> predicate;
   std::shared_ptr<AsyncOperation> operation;  // kept alive by the wait
   const AsyncOperation* operationRef = nullptr;
@@ -115,9 +115,9 @@ struct TaskState {
   TaskWait wait;
   ObjectId owner;  // the component whose death or deactivation ends the task
   bool done = false;
-  bool running = false;      // inside a resume: destruction is deferred until it returns
+  bool running = false;  // inside a resume: destruction is deferred until it returns
   bool stopPending = false;
-  int endOfFramePass = -1;   // pass of ResumeEndOfFrame that set an end-of-frame wait
+  int endOfFramePass = -1;  // pass of ResumeEndOfFrame that set an end-of-frame wait
 };
 
 // Refers to a started task; empty or finished handles are harmless.
@@ -197,7 +197,7 @@ struct WaitUntil {
 
 // An asset or scene load, or any other AsyncOperation; the shared_ptr form keeps the operation alive.
 template <class Op>
-  requires std::derived_from<Op, AsyncOperation>
+requires std::derived_from<Op, AsyncOperation>
 struct OperationAwaiter {
   std::shared_ptr<Op> op;
   bool await_ready() const noexcept { return !op || op->IsDone(); }
@@ -211,10 +211,8 @@ struct OperationAwaiter {
 };
 
 template <class Op>
-  requires std::derived_from<Op, AsyncOperation>
-OperationAwaiter<Op> operator co_await(std::shared_ptr<Op> op) {
-  return {std::move(op)};
-}
+requires std::derived_from<Op, AsyncOperation> OperationAwaiter<Op>
+operator co_await(std::shared_ptr<Op> op) { return {std::move(op)}; }
 
 // By reference: the caller keeps the operation alive until the task resumes.
 struct OperationRefAwaiter {

@@ -69,7 +69,8 @@ void ScrollListBase::ScrollToIndex(int index, float alignment, float duration) {
     return;
   }
   _scrollTween.Kill();
-  _scrollTween = Tween::To<float>(this, [this] { return _scroll; }, [this](float v) { ApplyScroll(v); }, target, duration)
+  _scrollTween = Tween::To<float>(
+                     this, [this] { return _scroll; }, [this](float v) { ApplyScroll(v); }, target, duration)
                      .SetEase(Ease::OutQuad)
                      .SetUpdate(UnscaledTime);
 }

@@ -22,9 +22,10 @@ std::pair<std::string, std::string> GameplaySkillList::DefaultSkillText(const st
   }
   if (childName == "2") return {"疾跑", "消耗能量值，使刺客的移动速度提高100%，脱离潜行！"};
   if (childName == "3") {
-    return {"潜行",
-            "不会被敌人的警戒范围发现，只有出现在敌人的视野中才会被发现，离开战斗或结束疾跑3秒后，进入潜行并且刷新所有技"
-            "能！"};
+    return {
+        "潜行",
+        "不会被敌人的警戒范围发现，只有出现在敌人的视野中才会被发现，离开战斗或结束疾跑3秒后，进入潜行并且刷新所有技"
+        "能！"};
   }
   if (childName == "4") return {"消失", "击杀敌人后，投下一枚烟幕弹，3秒内疾跑不会消耗能量和保持潜行！"};
   return {};
@@ -58,8 +59,9 @@ void GameplaySkillList::Start() {
     engine::Vec2 size = rect.SizeDelta();
     float listHeight = engine::ui::RectTransform::Of(list->GetGameObject()).Size().y;
     float gap = 30.f;
-    rect.SetAnchoredPosition({(static_cast<float>(index % C_COLUMNS) - (C_COLUMNS - 1) * 0.5f) * (size.x + gap),
-                              listHeight * 0.5f - size.y * 0.5f - static_cast<float>(index / C_COLUMNS) * (size.y + gap)});
+    rect.SetAnchoredPosition(
+        {(static_cast<float>(index % C_COLUMNS) - (C_COLUMNS - 1) * 0.5f) * (size.x + gap),
+         listHeight * 0.5f - size.y * 0.5f - static_cast<float>(index / C_COLUMNS) * (size.y + gap)});
     ++index;
     if (engine::Transform* icon = entry->GetTransform().Find("Image_Icon")) {
       if (auto* image = icon->GetGameObject().GetComponent<engine::ui::Image>()) {

@@ -1,4 +1,15 @@
 
+#include "game/app/CheckContent.h"
+#include <unistd.h>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include "engine/anim/AnimComponents.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -14,7 +25,6 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/model/RenderComponents.h"
-#include "game/app/CheckContent.h"
 #include "game/app/GameApp.h"
 #include "game/core/SceneMaster.h"
 #include "game/data/ConfigCtl.h"
@@ -22,16 +32,6 @@
 #include "game/level/LevelComponents.h"
 #include "game/presentation/EffectNameCheck.h"
 #include "game/screens/ScreenKeys.h"
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <map>
-#include <memory>
-#include <optional>
-#include <set>
-#include <unistd.h>
 
 namespace tolvek {
 

@@ -17,8 +17,8 @@
 namespace tolvek {
 namespace {
 
-using nlohmann::json;
 using detail::ConfigTables;
+using nlohmann::json;
 
 // Thrown inside the reader only; LoadFromText turns it into a ConfigError.
 struct ReadFailure {
@@ -94,8 +94,8 @@ class DocumentReader {
     const auto [it, fresh] = seen.emplace(key, _row);
     if (fresh) return;
     if (it->second == _row) Fail(keyName, what + " is listed twice in this row");
-    Fail(keyName, what + " is defined twice, in rows " + std::to_string(it->second + 1) + " and " +
-                      std::to_string(_row + 1));
+    Fail(keyName,
+         what + " is defined twice, in rows " + std::to_string(it->second + 1) + " and " + std::to_string(_row + 1));
   }
 
   int32_t Int(const char* key) const { return detail::ReadInteger(Cell(key)); }

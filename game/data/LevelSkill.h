@@ -19,7 +19,7 @@ struct LevelSkill {
   std::string EffectAssetName;
   std::string Desc;  // composite format text with {0} (and {1} for the kinds that show a buff too)
   std::string AudioName;
-  std::map<int32_t, LevelSkillValue> Values;                   // by skill level
+  std::map<int32_t, LevelSkillValue> Values;                  // by skill level
   std::map<int32_t, std::shared_ptr<const LevelBuff>> Buffs;  // by skill level; shared with other holders
 
   // The entry for that level, or nullptr.

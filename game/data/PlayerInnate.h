@@ -14,7 +14,7 @@ namespace tolvek {
 struct PlayerInnate {
   int32_t Id = 0;
   std::string Name;
-  std::string Desc;  // composite format text with {0}
+  std::string Desc;        // composite format text with {0}
   float BasicValue = 0.f;  // value at level 1; a fraction for Percent
   float ValueStep = 0.f;   // added per further level; a fraction for Percent
   ValueType vType = ValueType::Fixed;

@@ -94,8 +94,8 @@ bool GamePauseCtl::SaveNow(const std::string& why) {
       Log::Info("GamePauseCtl: saved (" + why + ")");
       return true;
     } catch (const std::exception& e) {
-      Log::Error("GamePauseCtl: the save on " + why + " failed (attempt " + std::to_string(attempt) + " of 2): " +
-                 e.what());
+      Log::Error("GamePauseCtl: the save on " + why + " failed (attempt " + std::to_string(attempt) +
+                 " of 2): " + e.what());
     }
   }
   return false;

@@ -12,8 +12,7 @@ constexpr engine::Vec3 kOn{1.f, 1.f, 1.f};
 constexpr engine::Vec3 kOff{0.f, 0.f, 0.f};
 }  // namespace
 
-void GameTransition::Awake() {
-}
+void GameTransition::Awake() {}
 
 engine::Transform* GameTransition::Mask() const {
   engine::GameObject* mask = _mask ? &_mask->GetGameObject() : nullptr;

@@ -7,12 +7,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "game/actors/GameActor.h"
-#include "game/presentation/GameConePalette.h"
 #include "game/monsters/MonsterAlertData.h"
 #include "game/monsters/MonsterBasicAction.h"
 #include "game/monsters/MonsterPartol.h"
 #include "game/monsters/MonsterRunAwayInfo.h"
 #include "game/monsters/MonsterState.h"
+#include "game/presentation/GameConePalette.h"
 
 namespace engine {
 class GameObject;

@@ -19,9 +19,7 @@ namespace tolvek {
 
 namespace {
 
-std::string Step(const LevelConfig& c) {
-  return std::to_string(c.LevelIndex) + "-" + std::to_string(c.SubLevelIndex);
-}
+std::string Step(const LevelConfig& c) { return std::to_string(c.LevelIndex) + "-" + std::to_string(c.SubLevelIndex); }
 
 void SetText(const engine::Weak<engine::ui::Text>& text, const std::string& value) {
   if (engine::ui::Text* t = text.Get()) t->SetText(value);

@@ -27,7 +27,8 @@ void GamePausePanel::SetSaveState(SaveState save) {
   _saveText = save == SaveState::Saved ? C_TEXT_SAVED : save == SaveState::Failed ? C_TEXT_SAVE_FAILED : "";
   if (engine::ui::Text* t = _status.Get()) {
     t->SetText(_saveText);
-    t->SetColor(save == SaveState::Failed ? engine::Color{1.f, 0.45f, 0.4f, 1.f} : engine::Color{0.75f, 0.9f, 0.8f, 1.f});
+    t->SetColor(save == SaveState::Failed ? engine::Color{1.f, 0.45f, 0.4f, 1.f}
+                                          : engine::Color{0.75f, 0.9f, 0.8f, 1.f});
   }
 }
 

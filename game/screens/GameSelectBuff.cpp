@@ -216,9 +216,9 @@ void GameSelectBuff::OpenFreeButtons(engine::GameObject& selectTarget) {
     engine::GameObject* cell = weakCell.Get();
     if (!cell) continue;
     ShowPart(*cell, "Button_Upgrade", false);
-    bool open = cell != &selectTarget && cell->ActiveSelf() &&
-                std::any_of(_selectSkills.begin(), _selectSkills.end(),
-                            [cell](const auto& o) { return o->UI.Get() == cell; });
+    bool open =
+        cell != &selectTarget && cell->ActiveSelf() &&
+        std::any_of(_selectSkills.begin(), _selectSkills.end(), [cell](const auto& o) { return o->UI.Get() == cell; });
     if (open) ShowPart(*cell, "Button_UpgradeAD", true);
   }
 }

@@ -25,9 +25,7 @@ const char* OnOff(bool on) { return on ? "开" : "关"; }
 const char* PaletteName(ConePalette p) { return p == ConePalette::HighContrast ? "高对比度" : "默认"; }
 
 // Volumes move on a grid of tenths, so ten presses always reach the end exactly.
-float Stepped(float volume, int steps) {
-  return std::round(volume * 10.f + static_cast<float>(steps)) / 10.f;
-}
+float Stepped(float volume, int steps) { return std::round(volume * 10.f + static_cast<float>(steps)) / 10.f; }
 }  // namespace
 
 std::string GameSettingsPanel::PercentText(float volume) {
@@ -40,7 +38,8 @@ GameSettingsPanel* GameSettingsPanel::Open() {
   engine::Weak<GameSettingsPanel> weak(self);
   panel::Label(*root, "Title", "设置", 110, {0, 640}, {900, 170});
 
-  auto volumeRow = [&](const std::string& prefix, const std::string& caption, float y, void (GameSettingsPanel::*step)(int)) {
+  auto volumeRow = [&](const std::string& prefix, const std::string& caption, float y,
+                       void (GameSettingsPanel::*step)(int)) {
     RowCaption(*root, prefix + "Label", caption, y);
     panel::MakeButton(*root, prefix + "Down", "－", {60, y}, C_STEP_SIZE, C_ROW_BUTTON, 80)
         ->OnClick.AddListener(self, [weak, step] {

@@ -282,8 +282,7 @@ void GameUpgradePlayerAttr::ApplyPurchase() {
   _selectInnate = nullptr;
 }
 
-void GameUpgradePlayerAttr::ShowSkillDesc(engine::Transform& target, const std::string& name,
-                                          const std::string& desc) {
+void GameUpgradePlayerAttr::ShowSkillDesc(engine::Transform& target, const std::string& name, const std::string& desc) {
   if (engine::GameObject* box = _skillDescNode.Get()) DescPopup::Show(*box, target, name, desc);
 }
 

@@ -1,7 +1,7 @@
 #include "game/screens/ScreenComponents.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,6 +13,7 @@
 #include "game/actors/GameplaySkillList.h"
 #include "game/core/Main.h"
 #include "game/core/StartupHooks.h"
+#include "game/level/Context.h"
 #include "game/screens/GameBoostInnateResult.h"
 #include "game/screens/GameMissionCompleted.h"
 #include "game/screens/GameMissionFailed.h"
@@ -21,7 +22,6 @@
 #include "game/screens/GameProgressNode.h"
 #include "game/screens/GameSelectBuff.h"
 #include "game/screens/GameUpgradePlayerAttr.h"
-#include "game/level/Context.h"
 
 namespace tolvek {
 
@@ -70,7 +70,9 @@ void RegisterScreenComponents() {
   r.Register<GamePass>("GamePass").Field("_textPassCount", &GamePass::_textPassCount);
   r.Register<GameProgressNode>("GameProgressNode").Field("_imgFlashs", &GameProgressNode::_imgFlashs);
 
-  r.Register<GameNextSkillRect>("GameNextSkillRect").Inherit("ScrollList").Field("_scrollTime", &GameNextSkillRect::_scrollTime);
+  r.Register<GameNextSkillRect>("GameNextSkillRect")
+      .Inherit("ScrollList")
+      .Field("_scrollTime", &GameNextSkillRect::_scrollTime);
   r.Register<GameNextSkillCell>("GameNextSkillCell")
       .Field("_imgIcon", &GameNextSkillCell::_imgIcon)
       .Field("_imgBg", &GameNextSkillCell::_imgBg)

@@ -12,12 +12,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/actors/GamePlayerCtl.h"
+#include "game/actors/GamePlayerSkillManager.h"
 #include "game/app/GameApp.h"
 #include "game/core/EventManager.h"
-#include "game/actors/GamePlayerSkillManager.h"
 #include "game/core/SceneMaster.h"
-#include "game/level/Context.h"
 #include "game/data/DataCtl.h"
+#include "game/level/Context.h"
 #include "tests/support/LogCapture.h"
 
 namespace tolvek {

@@ -67,8 +67,8 @@ TEST_F(HeadlessAppTest, SixHundredFramesRunAndExitZeroInAFreshDataFolder) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("headless run: 600 frames"), std::string::npos) << r.output;
   // The splash hands over to the main scene, whose load sequence enters the first sub-level of a new player.
-  for (const char* line : {"Main: load step 1/6", "Main: load step 6/6", "Main: entering map_1_1 style 1",
-                           "Main: load sequence done"}) {
+  for (const char* line :
+       {"Main: load step 1/6", "Main: load step 6/6", "Main: entering map_1_1 style 1", "Main: load sequence done"}) {
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
   }
   EXPECT_TRUE(fs::exists(dir / "a" / "tolvek.log"));
@@ -101,9 +101,9 @@ TEST_F(HeadlessAppTest, FirstRunCreatesTheSaveDatabaseWithItsFiveTables) {
   ASSERT_EQ(sqlite3_open_v2((dir / "a" / "tolvek.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   std::vector<std::string> tables;
   sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st,
-                               nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st, nullptr),
+      SQLITE_OK);
   while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -115,9 +115,7 @@ TEST_F(HeadlessAppTest, FirstRunCreatesTheSaveDatabaseWithItsFiveTables) {
 TEST_F(HeadlessAppTest, ADataFileThatIsNotADatabaseStopsTheGameAndIsKept) {
   fs::create_directories(dir / "a");
   const std::string garbage = "this is not a database, and it must survive";
-  {
-    std::ofstream(dir / "a" / "tolvek.db", std::ios::binary) << garbage;
-  }
+  { std::ofstream(dir / "a" / "tolvek.db", std::ios::binary) << garbage; }
   Outcome r = RunTolvek(Args("--frames 60"));
   EXPECT_NE(r.exitCode, 0) << r.output;
   std::ifstream in(dir / "a" / "tolvek.db", std::ios::binary);
@@ -139,8 +137,8 @@ TEST_F(HeadlessAppTest, ABrokenConfigurationStopsTheGameWithItsPlace) {
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 9, "\"guanqia_gone\"");
   std::ofstream(content / "config" / "c_base.json") << text;
-  Outcome r = RunTolvek("--headless --frames 300 --content-dir " + content.string() + " --data-dir " +
-                        (dir / "a").string());
+  Outcome r =
+      RunTolvek("--headless --frames 300 --content-dir " + content.string() + " --data-dir " + (dir / "a").string());
   EXPECT_NE(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("guanqia"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("load sequence done"), std::string::npos) << r.output;
@@ -208,10 +206,9 @@ Outcome RunUnprivileged(const std::string& args) {
 
 // Whether that user can reach the game and its content at all (a checkout under a private home folder hides them).
 bool UnprivilegedCanRun() {
-  return ::geteuid() != 0 ||
-         RunCommand(std::string(C_UNPRIVILEGED) + "test -x " + TOLVEK_BINARY + " -a -r " + TOLVEK_SOURCE_DIR +
-                    "/content/scenes/manifest.json")
-                 .exitCode == 0;
+  return ::geteuid() != 0 || RunCommand(std::string(C_UNPRIVILEGED) + "test -x " + TOLVEK_BINARY + " -a -r " +
+                                        TOLVEK_SOURCE_DIR + "/content/scenes/manifest.json")
+                                     .exitCode == 0;
 }
 
 TEST_F(HeadlessAppTest, AReadOnlyDataFolderFailsTheRunAndKeepsWhatWasSaved) {

@@ -24,10 +24,10 @@ struct ConfigTables {
   std::vector<PlayerConfig> Players;
   std::map<int32_t, std::map<int32_t, MonsterConfig>> Monsters;  // map id -> monster id
   std::map<GameSkillType, LevelSkill> Skills;
-  std::map<int32_t, std::vector<LevelConfig>> Levels;  // level index -> sub-levels in table order
+  std::map<int32_t, std::vector<LevelConfig>> Levels;                 // level index -> sub-levels in table order
   std::map<int32_t, std::map<int32_t, LevelPropReward>> PropRewards;  // map id -> prop id
   std::map<int32_t, MonsterDisplay> MonsterDisplays;
-  std::vector<PlayerInnate> Innates;                // table order
+  std::vector<PlayerInnate> Innates;               // table order
   std::map<int32_t, std::size_t> InnateIndexById;  // id -> position in Innates
   std::vector<int32_t> InnateCosts;
   int32_t InnateMaxProbability = 0;

@@ -40,7 +40,9 @@ struct Marker : Component {
 struct PatrolStep {
   Weak<Transform> Target;
   float Wait = 0.f;
-  static void Fields(RecordFields<PatrolStep>& f) { f.Field("target", &PatrolStep::Target).Field("wait", &PatrolStep::Wait); }
+  static void Fields(RecordFields<PatrolStep>& f) {
+    f.Field("target", &PatrolStep::Target).Field("wait", &PatrolStep::Wait);
+  }
 };
 
 struct Patrol : Component {

@@ -97,8 +97,8 @@ TEST(SilentAudio, SoundResumesOnlyWhenEveryHolderLetGo) {
   using Holder = AudioService::PauseHolder;
   SilentAudioService audio;
   AudioVoiceId v = audio.PlaySound(Clip("fuji", 1.0), false);
-  audio.SetPaused(true, Holder::Game);  // the game's pause panel
-  audio.SetPaused(true, Holder::Focus);  // then the window loses focus
+  audio.SetPaused(true, Holder::Game);    // the game's pause panel
+  audio.SetPaused(true, Holder::Focus);   // then the window loses focus
   audio.SetPaused(false, Holder::Focus);  // focus is back, the pause panel still up
   EXPECT_TRUE(audio.Paused());
   EXPECT_TRUE(audio.PausedBy(Holder::Game));

@@ -99,7 +99,8 @@ TEST(LifetimeStress, ASeededMixOfCreationDestructionUnloadsAndCallbacksKeepsEver
           case 6:
             if (Tracked* c = pickComp()) {
               Tween::DelayedCall(c, rng.NextFloat(0.f, 0.5f), [c] { g_ledger->Called(c); });
-              Tween::Value<float>(c, 0.f, 1.f, [c](float) { g_ledger->Called(c); }, rng.NextFloat(0.05f, 0.5f));
+              Tween::Value<float>(
+                  c, 0.f, 1.f, [c](float) { g_ledger->Called(c); }, rng.NextFloat(0.05f, 0.5f));
             }
             break;
           case 7:

@@ -55,7 +55,8 @@ TEST_F(PhysicsTest, CollidersOfUnusableSizeAreRefusedNamingFileObjectAndField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
     std::string err =
-        ObjectLoader::BuildScene(SceneWith(nlohmann::json::parse(c.component)), "maps/bad.json", engine.Assets()).Message();
+        ObjectLoader::BuildScene(SceneWith(nlohmann::json::parse(c.component)), "maps/bad.json", engine.Assets())
+            .Message();
     EXPECT_NE(err.find("maps/bad.json"), std::string::npos) << err;
     EXPECT_NE(err.find("object \"Map/Wall\""), std::string::npos) << err;
     EXPECT_NE(err.find(std::string("field \"") + c.field + "\""), std::string::npos) << err;
@@ -64,10 +65,12 @@ TEST_F(PhysicsTest, CollidersOfUnusableSizeAreRefusedNamingFileObjectAndField) {
   }
 
   // The limits themselves are usable.
-  std::string err = ObjectLoader::BuildScene(
-      SceneWith(nlohmann::json::parse(
-          R"({"type": "BoxCollider", "fields": {"size": [1e5, 0.001, 1e5], "center": [-1e5, 0, 1e5]}})")),
-      "maps/edge.json", engine.Assets()).Message();
+  std::string err =
+      ObjectLoader::BuildScene(
+          SceneWith(nlohmann::json::parse(
+              R"({"type": "BoxCollider", "fields": {"size": [1e5, 0.001, 1e5], "center": [-1e5, 0, 1e5]}})")),
+          "maps/edge.json", engine.Assets())
+          .Message();
   EXPECT_EQ(err, "");
   auto* wall = GameObject::Find("Wall");
   ASSERT_NE(wall, nullptr);

@@ -182,9 +182,11 @@ TEST_F(WindowedLoopTest, FocusBackgroundAndQuitReachTheGameBeforeTheLoopActsOnTh
   EXPECT_TRUE(w.engine.QuitRequested());
   auto line = [](AppEvent e, const char* state) { return std::to_string(int(e)) + state; };
   EXPECT_EQ(heard, (std::vector<std::string>{
-                       line(AppEvent::FocusLost, " running"), line(AppEvent::Restored, " paused"),
+                       line(AppEvent::FocusLost, " running"),
+                       line(AppEvent::Restored, " paused"),
                        line(AppEvent::WillEnterBackground, " running"),
-                       line(AppEvent::EnteredForeground, " paused"), line(AppEvent::QuitRequested, " running"),
+                       line(AppEvent::EnteredForeground, " paused"),
+                       line(AppEvent::QuitRequested, " running"),
                    }));
 }
 

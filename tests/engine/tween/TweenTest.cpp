@@ -365,9 +365,9 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
                    .OnUpdate([&] { log.push_back("update"); })
                    .OnComplete([&] { log.push_back("complete"); })
                    .OnKill([&] { log.push_back("kill"); });
-  Tween::UnownedTo<float>([fill] { return *fill; }, [fill](float v) { *fill = v; }, 0.f, 1.f).SetTarget(image).OnComplete([&] {
-    log.push_back("fill complete");
-  });
+  Tween::UnownedTo<float>([fill] { return *fill; }, [fill](float v) { *fill = v; }, 0.f, 1.f)
+      .SetTarget(image)
+      .OnComplete([&] { log.push_back("fill complete"); });
   Frames(10);
   ASSERT_EQ(log.size(), 10u);
   Destroy(go);

@@ -52,10 +52,10 @@ TEST(InputScriptFormatTest, EveryCommandReadsBackAsWritten) {
     ad.Outcome = r;
     all.push_back(ad);
   }
-  for (engine::AppEvent e : {engine::AppEvent::FocusLost, engine::AppEvent::Minimised,
-                             engine::AppEvent::WillEnterBackground, engine::AppEvent::FocusGained,
-                             engine::AppEvent::Restored, engine::AppEvent::EnteredForeground,
-                             engine::AppEvent::QuitRequested}) {
+  for (engine::AppEvent e :
+       {engine::AppEvent::FocusLost, engine::AppEvent::Minimised, engine::AppEvent::WillEnterBackground,
+        engine::AppEvent::FocusGained, engine::AppEvent::Restored, engine::AppEvent::EnteredForeground,
+        engine::AppEvent::QuitRequested}) {
     auto app = Make(Kind::App, 9);
     app.Event = e;
     all.push_back(app);

@@ -71,7 +71,8 @@ void BuyInnate(engine::Engine& e) {
   if (!screen) _exit(7);
   e.Frame();
   bool applied = false;
-  EventManager::AddListener(GameEvent::GameplayUpgradeInnate, screen, [&applied](const EventParams&) { applied = true; });
+  EventManager::AddListener(GameEvent::GameplayUpgradeInnate, screen,
+                            [&applied](const EventParams&) { applied = true; });
   screen->OnUpgrade();
   for (int i = 0; i < 1200 && !applied; ++i) e.Frame();
   if (!applied) _exit(8);
@@ -102,8 +103,8 @@ TEST(KillAfterSaveEvent, WhatEachEventSavesIsInTheDatabaseAfterAKillRightAfterIt
       {"no event: the loss window a periodic save leaves", [](engine::Engine&) {}, 0, false},
       {"window focus lost", [](engine::Engine& e) { Notify(e, engine::AppEvent::FocusLost); }, C_GOLD, false},
       {"minimised", [](engine::Engine& e) { Notify(e, engine::AppEvent::Minimised); }, C_GOLD, false},
-      {"going to the background", [](engine::Engine& e) { Notify(e, engine::AppEvent::WillEnterBackground); },
-       C_GOLD, false},
+      {"going to the background", [](engine::Engine& e) { Notify(e, engine::AppEvent::WillEnterBackground); }, C_GOLD,
+       false},
       {"quit (window closed, Ctrl+Q)", [](engine::Engine& e) { Notify(e, engine::AppEvent::QuitRequested); }, C_GOLD,
        false},
       {"skill picked", [](engine::Engine&) { EventManager::Notify(GameEvent::GameplayBoostSkill); }, 0, true},

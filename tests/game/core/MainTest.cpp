@@ -168,7 +168,7 @@ TEST_F(MainTest, SlowSubTaskHoldsTheSequenceAndTheLoadingScreen) {
   RecordEveryStep();
   bool release = false;
   StartupHooks::Instance().ReplaceTask(StartupStep::LoadContext,
-                                   [&release](Main&) { return HeldStep("LoadContext", &release); });
+                                       [&release](Main&) { return HeldStep("LoadContext", &release); });
   StartupHooks::Instance().SetCurrentSubLevel([] { return SubLevelScenes{"lv", 1}; });
   Boot();
   for (int i = 0; i < 40; ++i) eng->Frame();
@@ -298,7 +298,9 @@ TEST_F(MainTest, ASecondHookForAStepIsRefusedAndTheFirstRuns) {
   EXPECT_TRUE(log.Contains("already has a hook"));
   hooks.SetCurrentSubLevel([] { return SubLevelScenes{"lv", 1}; });
   Boot();
-  ASSERT_GE(testing::StepUntil(*eng, [&] { return Loaded(); }, 60), 0);
+  ASSERT_GE(testing::StepUntil(
+                *eng, [&] { return Loaded(); }, 60),
+            0);
   EXPECT_FALSE(secondRan);
   EXPECT_NE(std::find(g_order.begin(), g_order.end(), "PlayBgm@6"), g_order.end());
 }

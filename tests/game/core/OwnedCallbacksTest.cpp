@@ -30,7 +30,8 @@ TEST(OwnedCallbacks, NothingCallsIntoAnOwnerAfterItDied) {
 
   scheduler->AddTimeout(hooked, 0.5f, [hooked] { hooked->Note("timeout"); });
   scheduler->AddInterval(hooked, 0.2f, [hooked] { hooked->Note("interval"); });
-  engine::Tween::Value<float>(hooked, 0.f, 1.f, [hooked](float) { hooked->Note("tween"); }, 1.f);
+  engine::Tween::Value<float>(
+      hooked, 0.f, 1.f, [hooked](float) { hooked->Note("tween"); }, 1.f);
   engine::Tween::DelayedCall(hooked, 0.5f, [hooked] { hooked->Note("delayed"); });
   button->OnClick.AddListener(hooked, [hooked] { hooked->Note("click"); });
   EventManager::AddListener(GameEvent::GameplayGoldChanged, hooked,

@@ -198,8 +198,8 @@ TEST_F(ConfigContentTest, PlayerBaseRowIsUsable) {
 
 TEST_F(ConfigContentTest, EveryOfferableSkillHasFiveLevelsWithDescriptions) {
   const GameSkillType offerable[] = {
-      GameSkillType::Backstab, GameSkillType::Shadowstep, GameSkillType::VilePoisons, GameSkillType::LightningStrike,
-      GameSkillType::DeathMark, GameSkillType::Dissever,  GameSkillType::ClawAttack,  GameSkillType::Thriller,
+      GameSkillType::Backstab,  GameSkillType::Shadowstep, GameSkillType::VilePoisons, GameSkillType::LightningStrike,
+      GameSkillType::DeathMark, GameSkillType::Dissever,   GameSkillType::ClawAttack,  GameSkillType::Thriller,
   };
   const GameSkillType passive[] = {GameSkillType::AmbushDMGBoost, GameSkillType::PhysicalStrengthBoost};
   std::vector<GameSkillType> all(std::begin(offerable), std::end(offerable));

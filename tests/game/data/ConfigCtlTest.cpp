@@ -30,8 +30,8 @@ TEST_F(ConfigCtlTest, SmallDocumentLoads) {
   const ConfigLoadResult result = Load(test::SmallConfigDocument());
   ASSERT_TRUE(result.Ok()) << result.Error->Message();
   const std::vector<std::pair<std::string, int>> expected = {
-      {"juese", 2}, {"guaiwu", 3}, {"xingxiang", 2}, {"buff", 2},     {"skill", 5},
-      {"guanqia", 3}, {"prop", 2}, {"talent", 3},  {"talentCost", 3},
+      {"juese", 2},   {"guaiwu", 3}, {"xingxiang", 2}, {"buff", 2},       {"skill", 5},
+      {"guanqia", 3}, {"prop", 2},   {"talent", 3},    {"talentCost", 3},
   };
   EXPECT_EQ(Config().TableRowCounts(), expected);
 }
@@ -89,7 +89,7 @@ TEST_F(ConfigCtlTest, SubLevelsGoByPositionInTableOrder) {
   ASSERT_NE(one, nullptr);
   ASSERT_EQ(one->size(), 2u);
   EXPECT_EQ((*one)[0].Id, 11);
-  EXPECT_EQ((*one)[1].Id, 12);  // a level-2 row sat between them in the table
+  EXPECT_EQ((*one)[1].Id, 12);                            // a level-2 row sat between them in the table
   EXPECT_EQ(Config().FindLevelConfig(1, 1), &(*one)[1]);  // the held list itself
 
   const LevelConfig* first = Config().FindLevelConfig(1, 0);
@@ -302,8 +302,7 @@ TEST_F(ConfigBrokenDocumentTest, NamesTableRowAndKeyAndKeepsTheLoadedTables) {
       {"missing map style", [](json& d) { d["guanqia"][2].erase("style"); }, "guanqia", 2, "style", "missing"},
       {"text as object", [](json& d) { d["guanqia"][0]["map"] = json::object(); }, "guanqia", 0, "map",
        "expected text"},
-      {"id-list piece not a number", [](json& d) { d["guaiwu"][0]["place"] = "3;x;5"; }, "guaiwu", 0, "place",
-       "\"x\""},
+      {"id-list piece not a number", [](json& d) { d["guaiwu"][0]["place"] = "3;x;5"; }, "guaiwu", 0, "place", "\"x\""},
       {"id-list piece with a fraction", [](json& d) { d["prop"][1]["id"] = "1.5"; }, "prop", 1, "id", "\"1.5\""},
       {"id list as boolean", [](json& d) { d["prop"][0]["id"] = true; }, "prop", 0, "id", "id list"},
       {"monster repeated in one row", [](json& d) { d["guaiwu"][0]["place"] = "3;3"; }, "guaiwu", 0, "place",
@@ -328,12 +327,15 @@ TEST_F(ConfigBrokenDocumentTest, NamesTableRowAndKeyAndKeepsTheLoadedTables) {
        "sub-level 1 of level 1 is defined twice, in rows 1 and 3"},
       {"sub-level number out of order", [](json& d) { d["guanqia"][2]["small"] = 3; }, "guanqia", 2, "small",
        "this row is sub-level 2 of level 1, found 3"},
-      {"prop repeated", [](json& d) { d["prop"].push_back(d["prop"][0]); d["prop"][2]["id"] = "3;2"; }, "prop",
-       2, "id", "prop 2 of map 11 is defined twice, in rows 1 and 3"},
+      {"prop repeated",
+       [](json& d) {
+         d["prop"].push_back(d["prop"][0]);
+         d["prop"][2]["id"] = "3;2";
+       },
+       "prop", 2, "id", "prop 2 of map 11 is defined twice, in rows 1 and 3"},
       {"innate repeated", [](json& d) { d["talent"][2]["id"] = 3; }, "talent", 2, "id",
        "innate 3 is defined twice, in rows 1 and 3"},
-      {"negative weight", [](json& d) { d["talent"][1]["probability"] = -5; }, "talent", 1, "probability",
-       "negative"},
+      {"negative weight", [](json& d) { d["talent"][1]["probability"] = -5; }, "talent", 1, "probability", "negative"},
       {"weights past 32 bits",
        [](json& d) {
          d["talent"][0]["probability"] = 2147483647;

@@ -37,10 +37,9 @@ TEST(ConfigSkillDesc, EachKindShowsItsNumbers) {
       {GameSkillType::Backstab, "造成{0}伤害", 0.15f, -1.f, "造成<color=#bd2c2c>15%</color>伤害"},
       {GameSkillType::Thriller, "{0}", 1.25f, 0.5f, "<color=#bd2c2c>125%</color>"},  // a buff is not shown
       {GameSkillType::AmbushDMGBoost, "提升{0}", 2.5f, -1.f, "提升<color=#bd2c2c>250%</color>"},
-      {GameSkillType::Shadowstep, "{0}次", 3.f, -1.f, "<color=#bd2c2c>3</color>次"},  // a count, no percent
+      {GameSkillType::Shadowstep, "{0}次", 3.f, -1.f, "<color=#bd2c2c>3</color>次"},   // a count, no percent
       {GameSkillType::Shadowstep, "{0}次", 2.9f, -1.f, "<color=#bd2c2c>2</color>次"},  // fraction dropped
-      {GameSkillType::VilePoisons, "{0}+{1}", 0.2f, 0.25f,
-       "<color=#bd2c2c>20%</color>+<color=#bd2c2c>25%</color>"},
+      {GameSkillType::VilePoisons, "{0}+{1}", 0.2f, 0.25f, "<color=#bd2c2c>20%</color>+<color=#bd2c2c>25%</color>"},
       {GameSkillType::DeathMark, "{1}/{0}", 0.3f, 0.1f, "<color=#bd2c2c>10%</color>/<color=#bd2c2c>30%</color>"},
       {GameSkillType::ClawAttack, "{0}{1}", 0.4f, 0.05f, "<color=#bd2c2c>40%</color><color=#bd2c2c>5%</color>"},
       {GameSkillType::Dissever, "提升{0}", 0.9f, 0.16f, "提升<color=#bd2c2c>16%</color>"},  // the buff's value

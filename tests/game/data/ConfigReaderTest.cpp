@@ -27,11 +27,11 @@ TEST(ConfigNumberReaders, IntegerKeepsLow32BitsAndRejectsFractionsAndOtherKinds)
       {"0", 0},
       {"2147483647", 2147483647},
       {"-2147483648", INT32_MIN},
-      {"2147483648", INT32_MIN},         // low 32 bits of 2^31
-      {"4294967297", 1},                 // 2^32 + 1
-      {"-4294967295", 1},                // -(2^32 - 1)
-      {"18446744073709551615", -1},      // largest unsigned 64-bit
-      {"-9223372036854775808", 0},       // low 32 bits are all zero
+      {"2147483648", INT32_MIN},     // low 32 bits of 2^31
+      {"4294967297", 1},             // 2^32 + 1
+      {"-4294967295", 1},            // -(2^32 - 1)
+      {"18446744073709551615", -1},  // largest unsigned 64-bit
+      {"-9223372036854775808", 0},   // low 32 bits are all zero
       {"12.5", 0},
       {"2.0", 0},  // written with a fraction, so a fraction as far as the document is concerned
       {"1e3", 0},
@@ -125,15 +125,9 @@ TEST(ConfigIdLists, NamesTheFirstPieceThatIsNotADecimalInteger) {
     const char* cell;
     const char* badPiece;
   } cases[] = {
-      {"\"3;x\"", "x"},
-      {"\"3;5.5;x\"", "5.5"},
-      {"\"2147483648\"", "2147483648"},  // past 32 bits
-      {"\"3 4\"", "3 4"},
-      {"\"+-1\"", "+-1"},
-      {"\"0x10\"", "0x10"},
-      {"\"3,4\"", "3,4"},
-      {"\"-\"", "-"},
-      {"7.5", "7.5"},  // a number with a fraction is no id
+      {"\"3;x\"", "x"},   {"\"3;5.5;x\"", "5.5"}, {"\"2147483648\"", "2147483648"},  // past 32 bits
+      {"\"3 4\"", "3 4"}, {"\"+-1\"", "+-1"},     {"\"0x10\"", "0x10"},
+      {"\"3,4\"", "3,4"}, {"\"-\"", "-"},         {"7.5", "7.5"},  // a number with a fraction is no id
   };
   for (const Case& c : cases) {
     const IdListResult result = ReadIdList(Cell(c.cell));
@@ -149,10 +143,21 @@ TEST(ConfigNumberText, PercentRoundsHalvesToEven) {
     float x;
     const char* expected;
   } cases[] = {
-      {0.15f, "15"}, {0.125f, "12"}, {0.375f, "38"}, {0.625f, "62"}, {1.5f, "150"},
-      {0.f, "0"},    {-0.125f, "-12"}, {-0.001f, "0"}, {0.2f, "20"},
+      {0.15f, "15"},
+      {0.125f, "12"},
+      {0.375f, "38"},
+      {0.625f, "62"},
+      {1.5f, "150"},
+      {0.f, "0"},
+      {-0.125f, "-12"},
+      {-0.001f, "0"},
+      {0.2f, "20"},
       // The product is taken in 32-bit float, where these land exactly on a half.
-      {0.005f, "0"}, {0.285f, "28"}, {2.345f, "234"}, {2.335f, "234"}, {0.015f, "2"},
+      {0.005f, "0"},
+      {0.285f, "28"},
+      {2.345f, "234"},
+      {2.335f, "234"},
+      {0.015f, "2"},
   };
   for (const Case& c : cases) EXPECT_EQ(PercentText(c.x), c.expected) << c.x;
 }
@@ -162,9 +167,8 @@ TEST(ConfigNumberText, GeneralFormatKeepsSevenSignificantDigitsWithoutTrailingZe
     float x;
     const char* expected;
   } cases[] = {
-      {2.5f, "2.5"},         {3.f, "3"},           {0.1f, "0.1"},       {0.1f + 0.2f, "0.3"},
-      {1234567.f, "1234567"}, {-1.5f, "-1.5"},      {0.f, "0"},          {-0.f, "0"},
-      {100.f, "100"},        {0.0001f, "0.0001"},  {1.f / 3.f, "0.3333333"},
+      {2.5f, "2.5"}, {3.f, "3"},  {0.1f, "0.1"},  {0.1f + 0.2f, "0.3"}, {1234567.f, "1234567"},   {-1.5f, "-1.5"},
+      {0.f, "0"},    {-0.f, "0"}, {100.f, "100"}, {0.0001f, "0.0001"},  {1.f / 3.f, "0.3333333"},
   };
   for (const Case& c : cases) EXPECT_EQ(GeneralNumberText(c.x), c.expected) << c.x;
 }

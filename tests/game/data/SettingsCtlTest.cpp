@@ -83,9 +83,12 @@ TEST_F(SettingsCtlTest, BadRowsAreNamedAndTheirDefaultsUsedWhileGoodOnesLoad) {
   Start();
   DB::CreateTable<Setting>();
   const std::vector<Setting> rows = {
-      {SettingsCtl::C_MUSIC_VOLUME, "loud"}, {SettingsCtl::C_SOUND_VOLUME, "1.5"},
-      {SettingsCtl::C_VIBRATION, "yes"},     {SettingsCtl::C_CONE_PALETTE, "7"},
-      {"tip_move", "maybe"},                 {"tip_sneak", "1"},
+      {SettingsCtl::C_MUSIC_VOLUME, "loud"},
+      {SettingsCtl::C_SOUND_VOLUME, "1.5"},
+      {SettingsCtl::C_VIBRATION, "yes"},
+      {SettingsCtl::C_CONE_PALETTE, "7"},
+      {"tip_move", "maybe"},
+      {"tip_sneak", "1"},
   };
   for (Setting r : rows) DB::Insert(r);
   ASSERT_TRUE(S().Load());
@@ -118,8 +121,8 @@ TEST_F(SettingsCtlTest, ValuesAreClampedAndApplyAfterLoadAndEveryChange) {
   Start();
   std::vector<std::string> applied;
   S().SetApplier([&](const SettingsCtl& s) {
-    applied.push_back(std::to_string(s.MusicVolume()).substr(0, 4) + " " + std::to_string(s.SoundVolume()).substr(0, 4) +
-                      (s.Vibration() ? " on" : " off"));
+    applied.push_back(std::to_string(s.MusicVolume()).substr(0, 4) + " " +
+                      std::to_string(s.SoundVolume()).substr(0, 4) + (s.Vibration() ? " on" : " off"));
   });
   ASSERT_TRUE(S().Load());
   S().SetMusicVolume(2.f);

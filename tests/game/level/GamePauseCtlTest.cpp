@@ -217,7 +217,8 @@ TEST_F(GamePauseCtlTest, QuittingSavesAndAFailedQuitSaveIsTriedTwice) {
 }
 
 TEST_F(GamePauseCtlTest, SettingsFromTheHudPauseBehindThemAndFromThePausePanelReturnToIt) {
-  engine::GameObject* hudButton = engine::GameObject::Find(std::string("Root/UIGameplay/") + GamePauseCtl::C_HUD_BUTTON);
+  engine::GameObject* hudButton =
+      engine::GameObject::Find(std::string("Root/UIGameplay/") + GamePauseCtl::C_HUD_BUTTON);
   ASSERT_NE(hudButton, nullptr) << "the HUD has a settings button";
   _master->SlowDownTime(0.3f, 0.2f);
   hudButton->GetComponent<engine::ui::Button>()->OnClick.Invoke();

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "MonsterTestSupport.h"
+#include "engine/render/model/Material.h"
+#include "engine/render/model/MeshRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/data/SettingsCtl.h"
 #include "game/monsters/FieldOfView.h"
 #include "game/monsters/GameMonsterHealthy.h"
 #include "game/monsters/GameMonsterMark.h"
-#include "engine/render/model/Material.h"
-#include "engine/render/model/MeshRenderer.h"
-#include "game/data/SettingsCtl.h"
 #include "tests/support/LogCapture.h"
 
 namespace tolvek {

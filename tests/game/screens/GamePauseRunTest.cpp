@@ -9,10 +9,10 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/AudioService.h"
-#include "engine/core/GameObject.h"
-#include "engine/platform/AppLifecycle.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AppLifecycle.h"
 #include "game/app/GameApp.h"
 #include "game/core/EventManager.h"
 #include "game/core/Main.h"

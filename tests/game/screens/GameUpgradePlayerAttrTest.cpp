@@ -21,9 +21,17 @@ void LoadThreeInnates() {
   doc["talent"] = nlohmann::json::array();
   int weights[] = {50, 30, 20};
   for (int id = 1; id <= 3; ++id) {
-    doc["talent"].push_back({{"id", id}, {"name", "t" + std::to_string(id)}, {"describe", "{0}"}, {"upperLimit", 2},
-                             {"colour", 1}, {"icon", "innate_1"}, {"type", 1}, {"basics", 5}, {"promote", 5},
-                             {"probability", weights[id - 1]}, {"buff", 0}});
+    doc["talent"].push_back({{"id", id},
+                             {"name", "t" + std::to_string(id)},
+                             {"describe", "{0}"},
+                             {"upperLimit", 2},
+                             {"colour", 1},
+                             {"icon", "innate_1"},
+                             {"type", 1},
+                             {"basics", 5},
+                             {"promote", 5},
+                             {"probability", weights[id - 1]},
+                             {"buff", 0}});
   }
   ConfigLoadResult r = ConfigCtl::Instance().LoadFromText(doc.dump(), "three_innates.json");
   ASSERT_TRUE(r.Ok()) << r.Error->Message();

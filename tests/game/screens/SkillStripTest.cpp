@@ -123,9 +123,10 @@ TEST_F(SkillListTest, ListsOwnedSkillsAndExplainsTheFourBasics) {
     EXPECT_EQ(TextOf(*go, "SkillDesc/Text_Name"), names[i - 1]);
     EXPECT_EQ(TextOf(*go, "SkillDesc/Text_Desc"), GameplaySkillList::DefaultSkillText(std::to_string(i)).second);
   }
-  EXPECT_EQ(GameplaySkillList::DefaultSkillText("3").second,
-            "不会被敌人的警戒范围发现，只有出现在敌人的视野中才会被发现，离开战斗或结束疾跑3秒后，进入潜行并且刷新所有技能"
-            "！");
+  EXPECT_EQ(
+      GameplaySkillList::DefaultSkillText("3").second,
+      "不会被敌人的警戒范围发现，只有出现在敌人的视野中才会被发现，离开战斗或结束疾跑3秒后，进入潜行并且刷新所有技能"
+      "！");
   EXPECT_EQ(GameplaySkillList::DefaultSkillText("5").first, "");
   Click(list->GetChild(0)->GetGameObject(), "");
   const LevelSkill* backstab = ConfigCtl::Instance().FindLevelSkillConfig(GameSkillType::Backstab);
