@@ -74,6 +74,9 @@ std::vector<std::shared_ptr<GameSkill>> GamePlayerSkillManager::GetParallelSkill
 std::vector<std::shared_ptr<GameSkill>> GamePlayerSkillManager::GetAllSkills() const { return _skills; }
 
 void GamePlayerSkillManager::LoadFromCache(std::span<const FightSkillData> records) {
+  // The saved records are the run's skills: what an earlier game of the process held points into a configuration
+  // that is gone.
+  _skills.clear();
   for (const FightSkillData& record : records) {
     std::shared_ptr<GameSkill> skill = GameSkill::Create(record);
     if (!skill) continue;

@@ -98,6 +98,7 @@ TEST_F(SkillManagerTest, SavedSkillsComeBackAtTheirLevelsWithBadRecordsHandled) 
   saved[2].Level = 12;  // past the table
   saved[3].Type = Type::Thriller;
   saved[3].Level = 0;
+  Pick(Type::DeathMark);  // held from before the load (an earlier game of the process): the save replaces it
   Skills().LoadFromCache(saved);
   EXPECT_EQ(Types(Skills().GetAllSkills()), (std::vector<Type>{Type::VilePoisons, Type::Backstab, Type::Thriller}));
   EXPECT_EQ(Skills().GetSkillLevel(Type::VilePoisons), 3);
