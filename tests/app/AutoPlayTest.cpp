@@ -19,29 +19,15 @@
 #include "game/data/DataCtl.h"
 #include "game/level/Context.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RunCommand.h"
 
 namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
-
-Outcome RunGame(const std::string& args) {
-  std::string cmd = std::string(TOLVEK_BINARY) + " " + args + " 2>&1";
-  Outcome r;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using tolvek::testsupport::Outcome;
+using tolvek::testsupport::RunGame;
 
 std::vector<std::string> Digests(const std::string& output) {
   std::vector<std::string> all;

@@ -13,30 +13,16 @@
 #include <string>
 
 #include <unistd.h>
+#include "tests/support/RunCommand.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // standard error and standard output together
-};
+using tolvek::testsupport::Outcome;
+using tolvek::testsupport::RunCommand;
 
-Outcome RunCommand(const std::string& command) {
-  std::string cmd = command + " 2>&1";
-  Outcome r;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-Outcome RunTolvek(const std::string& args) { return RunCommand(std::string(TOLVEK_BINARY) + " " + args); }
+Outcome RunTolvek(const std::string& args) { return tolvek::testsupport::RunGame(args); }
 
 std::string Digest(const std::string& output) {
   std::smatch m;

@@ -7,28 +7,14 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include "tests/support/RunCommand.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
-
-Outcome RunGame(const std::string& args) {
-  std::string cmd = std::string(TOLVEK_BINARY) + " " + args + " 2>&1";
-  Outcome r;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using tolvek::testsupport::Outcome;
+using tolvek::testsupport::RunGame;
 
 std::string Digest(const std::string& output) {
   std::smatch m;
