@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--sublevels", options.subLevels, "--autoplay: stop after this many sub-levels")
       ->check(CLI::PositiveNumber);
+  std::string start;
+  app.add_option("--start", start,
+                 "A new game at this sub-level, LEVEL-SUB or PASS.LEVEL-SUB (3-2, 2.1-1); the save in the data folder "
+                 "is replaced");
   auto* checkConfig = app.add_subcommand("check-config", "Load the configuration and print every table's row count");
   std::string configFile = tolvek::kDefaultConfigFile;
   checkConfig->add_option("file", configFile, "Configuration document");
@@ -88,6 +92,14 @@ int main(int argc, char** argv) {
   if (*checkConfig) return tolvek::RunCheckConfig(configFile);
   if (*checkContent) return tolvek::RunCheckContent(contentDir);
 
+  if (!start.empty()) {
+    std::string error;
+    options.start = tolvek::StartPlace::Parse(start, error);
+    if (!options.start) {
+      std::fprintf(stderr, "--start: %s\n", error.c_str());
+      return 2;
+    }
+  }
   for (const std::string& word : adOutcomes) {
     std::optional<engine::AdShowResult> outcome = engine::ParseAdShowResult(word);
     if (!outcome) {
@@ -115,6 +127,6 @@ int main(int argc, char** argv) {
   }
 
   tolvek::GameApp game(options);
-  if (!game.Init()) return 1;
+  if (!game.Init()) return game.InitFailureCode();
   return options.headless ? game.RunHeadless() : game.RunWindowed();
 }

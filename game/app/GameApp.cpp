@@ -43,6 +43,7 @@
 #include "game/core/Main.h"
 #include "game/core/StartupHooks.h"
 #include "game/core/Vibration.h"
+#include "game/data/ConfigCtl.h"
 #include "game/data/DataCtl.h"
 #include "game/data/SettingsCtl.h"
 #include "game/level/GameLayers.h"
@@ -203,8 +204,27 @@ void GameApp::AddServices() {
   });
 }
 
+std::string GameApp::CheckStartPlace() const {
+  // An engine of its own, gone before the game's: the level table is read from the content as the game reads it,
+  // and nothing is written when the place is not there.
+  engine::Engine probe(engine::EngineConfig{_options.seed, _options.contentDir, _options.dataDir, _options.frameDt});
+  const engine::Asset* config = probe.Assets().Get("c_base");
+  if (!config) return _options.contentDir + ": no configuration asset \"c_base\"";
+  ConfigLoadResult loaded = ConfigCtl::Instance().LoadFromText(config->Text(), config->path);
+  if (!loaded.Ok()) return loaded.Error->Message();
+  return _options.start->CheckAgainst(ConfigCtl::Instance());
+}
+
 bool GameApp::Init() {
+  _initFailureCode = 1;
   if (_options.dataDir.empty()) _options.dataDir = DefaultDataDir();
+  if (_options.start) {
+    if (std::string error = CheckStartPlace(); !error.empty()) {
+      engine::Log::Error("--start " + _options.start->Text() + ": " + error);
+      _initFailureCode = 2;
+      return false;
+    }
+  }
   std::error_code ec;
   fs::create_directories(_options.dataDir, ec);
   if (ec) {
@@ -239,6 +259,15 @@ bool GameApp::Init() {
   AddServices();
   // The save store opens before any scene: Main's load sequence reads it.
   if (std::string err = DataCtl::OpenDatabase(_options.dataDir); !err.empty()) return false;
+  if (_options.start) {
+    try {
+      _options.start->WriteFreshSave();
+    } catch (const std::exception& e) {
+      engine::Log::Error("--start " + _options.start->Text() + ": the new game could not be saved: " + e.what());
+      return false;
+    }
+    engine::Log::Info("--start: a new game at " + _options.start->Text());
+  }
   // A scene that does not load fails the run with the reason, like any scene load.
   _engine->Scenes().LoadScene(_options.startScene);
   return true;

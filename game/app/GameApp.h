@@ -24,6 +24,9 @@ class GameApp {
 
   // Prepares the data folder and the engine; false (with the reason logged) when the game cannot start.
   bool Init();
+  // The exit code of a failed Init: 2 when the command line named something that does not exist (a --start place
+  // the level table lacks), else 1.
+  int InitFailureCode() const { return _initFailureCode; }
   // Runs the configured number of frames headless; returns the process exit code.
   int RunHeadless();
   // Plays in a window until it closes (or for the configured frames, writing the screenshot when asked).
@@ -48,11 +51,14 @@ class GameApp {
   int RunProblemsCode(int code);
   // A recorded script's seed, frame time and version.
   void ApplyScriptSettings();
+  // "" when the level table of the content holds the --start place, else why not. Runs before anything is written.
+  std::string CheckStartPlace() const;
 
   GameOptions _options;
   std::optional<InputScript> _script;  // --script, parsed before the engine starts
   FILE* _recordFile = nullptr;         // --record, opened before the engine starts; the recorder takes it
   std::unique_ptr<engine::Engine> _engine;
+  int _initFailureCode = 1;
 };
 
 }  // namespace tolvek

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ads/AdShowResult.h"
+#include "game/app/StartPlace.h"
 
 namespace tolvek {
 
@@ -30,6 +32,7 @@ struct GameOptions {
   double hashEverySeconds = 0.0;  // headless: print the state digest at this interval of run time (0: only at the end)
   bool seedGiven = false;         // the command line named the seed (a script's own seed then gives way)
   bool dtGiven = false;           // the command line named the frame time
+  std::optional<StartPlace> start;  // --start: a new game at this place instead of the saved one
   bool autoplay = false;
   int passes = 1;                  // --autoplay: passes of the level chain to play
   int subLevels = 0;               // --autoplay: stop after this many sub-levels (0: play the passes through)
