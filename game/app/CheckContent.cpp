@@ -159,9 +159,15 @@ const std::set<std::string>& GameplayTypes() {
 
 // A point the navigation check must find on the mesh.
 struct Probe {
+  Probe(std::string object_, std::string what_, engine::Vec3 position_, bool touch_ = false,
+        std::optional<engine::Vec3> landing_ = std::nullopt)
+      : object(std::move(object_)), what(std::move(what_)), position(position_), touch(touch_), landing(landing_) {}
+
   std::string object;
   std::string what;
   engine::Vec3 position;
+  bool touch = false;                   // something the player walks into: it must be reachable from the start
+  std::optional<engine::Vec3> landing;  // a jump pad's: where the player goes on from once the pad is reached
 };
 
 class Checker {
@@ -282,14 +288,17 @@ class Checker {
       }
       if (n.Component("GameSkillPoint")) {
         ++shrines;
-        probes.push_back({n.path, "the skill shrine", n.position});
+        probes.push_back({n.path, "the skill shrine", n.position, true});
       }
       if (n.Component("GameJumpPoint")) {
         if (const Node* p = resolve(n, n.Field("GameJumpPoint", "_jumpPoint"), "_jumpPoint")) {
           probes.push_back({n.path, "the landing point " + p->path, p->position});
+          probes.push_back({n.path, "the jump pad", n.position, true, p->position});
         }
       }
+      if (n.Component("GameEnvBuff")) probes.push_back({n.path, "the pickup", n.position, true});
       if (n.Component("GameEnvChest")) {
+        probes.push_back({n.path, "chest " + n.name, n.position, true});
         int32_t id = 0;
         if (!ParseId(n.name, id)) {
           Problem(file, n.path, "a chest is named by its prop id; \"" + n.name + "\" is not a number");
@@ -336,15 +345,43 @@ class Checker {
         Problem(file, p.object, p.what + " at " + At(p.position) + " is not on the navigation mesh");
       }
     }
-    if (start && goal) {
-      engine::NavMeshPath path;
-      engine::NavMesh::CalculatePath(*start, *goal, &path);
-      if (path.Status != engine::NavMeshPathStatus::Complete) {
+    if (!start) return;
+    // Where the player can stand: the start, then the landing of every pad it can walk to (pads throw one way).
+    std::vector<engine::Vec3> from{*start};
+    auto reachable = [&](const engine::Vec3& to, std::optional<engine::Vec3>* nearest) {
+      for (const engine::Vec3& f : from) {
+        engine::NavMeshPath path;
+        engine::NavMesh::CalculatePath(f, to, &path);
+        if (path.Status == engine::NavMeshPathStatus::Complete) return true;
+        if (nearest && path.Status == engine::NavMeshPathStatus::Partial && !path.Corners.empty() && !*nearest) {
+          *nearest = path.Corners.back();
+        }
+      }
+      return false;
+    };
+    std::vector<bool> padUsed(probes.size(), false);
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (size_t i = 0; i < probes.size(); ++i) {
+        if (!probes[i].landing || padUsed[i] || !reachable(probes[i].position, nullptr)) continue;
+        padUsed[i] = true;
+        from.push_back(*probes[i].landing);
+        grew = true;
+      }
+    }
+    const std::string fromWhere =
+        "from the player's start at " + At(*start) + (from.size() > 1 ? " or a pad's landing" : "");
+    if (goal) {
+      std::optional<engine::Vec3> nearest;
+      if (!reachable(*goal, &nearest)) {
         Problem(file, "",
-                goalName + " at " + At(*goal) + " cannot be reached from the player's start at " + At(*start) +
-                    (path.Status == engine::NavMeshPathStatus::Partial
-                         ? " (the nearest reachable point is " + At(path.Corners.back()) + ")"
-                         : ""));
+                goalName + " at " + At(*goal) + " cannot be reached " + fromWhere +
+                    (nearest ? " (the nearest reachable point is " + At(*nearest) + ")" : ""));
+      }
+    }
+    for (const Probe& p : probes) {
+      if (p.touch && !reachable(p.position, nullptr)) {
+        Problem(file, p.object, p.what + " at " + At(p.position) + " cannot be reached " + fromWhere);
       }
     }
   }

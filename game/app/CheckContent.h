@@ -24,7 +24,8 @@ struct ContentCheckResult {
 // gameplay controller, one player start and a way to end (a portal, or the boss on a boss sub-level); a Skill
 // sub-level has a skill shrine; every reference to a way point resolves; the style scene holds no gameplay; and,
 // once navigation is built, the mesh bakes, the player's start, every monster, patrol point, runaway point, shrine
-// and the portal stand on it and the exit is reachable from the start. Every effect name that the code, the
+// and the portal stand on it, and the exit and every chest, pickup, jump pad and shrine can be reached from the start
+// on foot or through the landing of a pad reached before. Every effect name that the code, the
 // configuration or a component field uses names an effect template.
 ContentCheckResult CheckContent(const std::string& contentDir);
 

@@ -201,6 +201,67 @@ TEST(CheckContentTest, ASkillSubLevelNeedsAShrineOnTheMesh) {
   }
 }
 
+// A 10 x 10 room cut in two by a wall: the player starts in the south half, the portal, a chest and a pickup lie in
+// the north half, and a closed pen in the south holds a second chest. A jump pad into the north half opens it up;
+// the pen stays shut either way; a pad in the north half, out of reach itself, opens nothing.
+TEST(CheckContentTest, EverythingThePlayerWalksIntoMustBeReachableOnFootOrByAPad) {
+  struct Case {
+    const char* what;
+    const char* pads;
+    bool northReached;
+  };
+  const Case cases[] = {
+      {"no pad", "", false},
+      {"a pad in the north half, thrown from only once there",
+       R"(,{"name": "PadN", "position": [-3, 0, 3], "components": [{"type": "GameJumpPoint",
+           "fields": {"_jumpPoint": {"ref": "LandS"}}}]}, {"name": "LandS", "position": [-1, 0, -3]})",
+       false},
+      {"a pad in the south half throws north",
+       R"(,{"name": "PadS", "position": [-3, 0, -3], "components": [{"type": "GameJumpPoint",
+           "fields": {"_jumpPoint": {"ref": "LandN"}}}]}, {"name": "LandN", "position": [-3, 0, 3]})",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    leveltest::QuietLog log;
+    leveltest::TempContent content("reach");
+    content.Write("config/c_base.json", leveltest::ReadSourceFile("content/config/c_base.json"));
+    content.Write("config/manifest.json", R"([{"key": "c_base", "kind": "json", "path": "c_base.json"}])");
+    content.Write("scenes/manifest.json", R"([{"key": "map_1_1", "kind": "scene", "path": "map_1_1.json"}])");
+    content.Write("scenes/map_1_1.json", std::string(R"({"objects": [
+      {"name": "NavMeshSurface", "components": [{"type": "NavMeshSurface", "fields": {"agentRadius": 0.4}}],
+       "children": [
+        {"name": "Floor", "position": [0, -0.1, 0],
+         "components": [{"type": "BoxCollider", "fields": {"center": [0, 0.05, 0], "size": [10, 0.1, 10]}}]},
+        {"name": "Wall", "components": [{"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [10, 2, 0.5]}}]},
+        {"name": "PenW", "position": [2, 0, -3.5],
+         "components": [{"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [0.5, 2, 3.5]}}]},
+        {"name": "PenN", "position": [3.5, 0, -1.9],
+         "components": [{"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [3.5, 2, 0.5]}}]}]},
+      {"name": "GameplayCtl", "components": [{"type": "GameplayCtl"}]},
+      {"name": "Player", "tag": "Player", "position": [-3, 0, -3], "components": [{"type": "GamePlayerCtl"}]},
+      {"name": "Props", "children": [
+        {"name": "Portal", "position": [3, 0, 3], "components": [{"type": "GamePortal"}]},
+        {"name": "1", "position": [0, 0, 3], "components": [{"type": "GameEnvChest"}]},
+        {"name": "2", "position": [3.5, 0, -3.5], "components": [{"type": "GameEnvChest"}]},
+        {"name": "Pickup", "position": [-1, 0, 3], "components": [{"type": "GameEnvBuff"}]}]})") +
+                                             c.pads + "]}");
+    ContentCheckResult r = CheckContent(content.Path());
+    if (!r.NavChecked && r.NavNote.find("raw") != std::string::npos) GTEST_SKIP() << r.NavNote;
+    const std::string file = "scenes/map_1_1.json: ";
+    const auto& p = r.Problems;
+    EXPECT_EQ(Has(p, file + "the portal at (3.00, 0.00, 3.00) cannot be reached"), !c.northReached) << Joined(p);
+    EXPECT_EQ(Has(p, file + "object \"Props/1\": chest 1 at (0.00, 0.00, 3.00) cannot be reached"), !c.northReached)
+        << Joined(p);
+    EXPECT_EQ(Has(p, file + "object \"Props/Pickup\": the pickup", "cannot be reached"), !c.northReached) << Joined(p);
+    EXPECT_TRUE(Has(p, file + "object \"Props/2\": chest 2 at (3.50, 0.00, -3.50) cannot be reached")) << Joined(p);
+    EXPECT_EQ(Has(p, file + "object \"PadN\": the jump pad", "cannot be reached"), c.pads[0] != '\0' && !c.northReached)
+        << Joined(p);
+    EXPECT_FALSE(Has(p, "object \"PadS\"")) << Joined(p);
+    EXPECT_FALSE(Has(p, "not on the navigation mesh")) << Joined(p);
+  }
+}
+
 TEST(CheckContentTest, AStyleSceneThatCarriesGameplayIsRejected) {
   leveltest::QuietLog log;
   leveltest::TempContent content("style");

@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/ui/Button.h"
 #include "game/actors/GamePlayerCtl.h"
 #include "game/actors/GamePlayerSkillManager.h"
 #include "game/app/GameApp.h"
@@ -113,6 +114,30 @@ class GameLoopTest : public ::testing::Test {
       }
     }
     return nullptr;
+  }
+  // The first shown, interactable button of that name, as a player would find it on a screen.
+  engine::ui::Button* ShownButton(const std::string& name) {
+    for (engine::ui::Button* b : Engine().FindObjectsOfType<engine::ui::Button>()) {
+      if (b->GetGameObject().Name() == name && b->GetGameObject().ActiveInHierarchy() && b->IsInteractable()) return b;
+    }
+    return nullptr;
+  }
+  // Presses the button whenever it is up, twice a second as an impatient player would (screens take their first
+  // taps only once their opening has played), until `done` holds.
+  bool PressUntil(const std::string& name, const std::function<bool()>& done, int limit = 600) {
+    int frame = 0;
+    return Until(
+        [&] {
+          if (done()) return true;
+          engine::ui::Button* b = ShownButton(name);
+          if (b && frame++ % 30 == 0) b->OnClick.Invoke();
+          return false;
+        },
+        limit);
+  }
+  template <class Screen>
+  bool Shown() {
+    return Engine().FindObjectOfType<Screen>() != nullptr;
   }
   void WarpPlayer(engine::Vec3 to) {
     GamePlayerCtl* p = Player();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
@@ -53,6 +57,33 @@ TEST_F(GameLoopTest, ThePortalLeadsToTheNextSubLevelAndTheNewPlaceIsSavedAtOnce)
   ASSERT_EQ(Report.size(), 1u);
   EXPECT_NE(Report[0].find("sub-level 1-1 (map_1_1): entered, ended by portal"), std::string::npos) << Report[0];
   EXPECT_NE(Report[0].find("gold 0, kills 0"), std::string::npos) << Report[0];
+}
+
+// The game is killed in the very frame the portal moved the player on, long before the next periodic save; the next
+// start of the game opens the new sub-level.
+TEST_F(GameLoopTest, AKillRightAfterThePortalStillRestartsOnTheNewSubLevel) {
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    engine::Log::SetQuiet(true);
+    Start();
+    if (HasFatalFailure() || CurrentMap() != "map_1_1") _exit(3);
+    const int saves = Main::Instance().SaveCount();
+    WarpPlayer(PortalPosition(Engine()));
+    for (int i = 0; i < 300 && Record().LastSubLevelId == 0; ++i) Engine().Frame();
+    if (Record().LastSubLevelId != 1) _exit(4);
+    if (Main::Instance().SaveCount() != saves) _exit(5);  // a periodic save came in between: the case is not made
+    ::raise(SIGKILL);
+    _exit(6);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "the child did not reach the kill (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+  Start();
+  EXPECT_EQ(CurrentMap(), "map_1_2");
+  EXPECT_EQ(Record().LastLevelId, 1);
+  EXPECT_EQ(Record().LastSubLevelId, 1);
 }
 
 TEST_F(GameLoopTest, MovingOnEndsALevelOrThePlayThroughWithItsScreenAndAFreshRun) {
@@ -150,6 +181,31 @@ TEST_F(GameLoopTest, ARevivedPlayerReturnsToTheSameSubLevelAtFullHealth) {
   EXPECT_EQ(Record().LastSubLevelId, 1);
   EXPECT_EQ(attr.HP, attr.MaxHP);
   EXPECT_FALSE(_log.Contains("p_select_buff")) << "a revive offers no skills";
+}
+
+// The failed screen's revive button, through its advert watched to the end: the same map again with the run kept.
+TEST_F(GameLoopTest, TheFailedScreensWatchedAdvertRevivesOnTheSameMapWithTheRunKept) {
+  Start();
+  ASSERT_TRUE(GoTo(1, 1));
+  FightSkillData picked;
+  picked.Type = GameSkillType::Backstab;
+  picked.Level = 1;
+  GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(picked));
+  GameActorAttr& attr = GamePlayerAttr::Instance().BaseAttr();
+  Player()->Hurt(GameActorDamage{attr.MaxHP * 2, false});
+  ASSERT_TRUE(Player()->IsDead());
+  ASSERT_TRUE(Until([&] { return Shown<GameMissionFailed>(); }, 200));
+  ASSERT_TRUE(PressUntil("Button_Continue", [&] { return !Shown<GameMissionFailed>(); }))
+      << "the advert ends watched and the screen goes";
+  ASSERT_TRUE(UntilControl("map_1_2")) << "the same sub-level loads again";
+  EXPECT_FALSE(Player()->IsDead());
+  EXPECT_EQ(attr.HP, attr.MaxHP);
+  EXPECT_EQ(Record().LastSubLevelId, 1);
+  EXPECT_EQ(SavedPlayer().sub, 1);
+  EXPECT_EQ(GamePlayerSkillManager::Instance().GetSkillLevel(GameSkillType::Backstab), 1) << "the run is kept";
+  EXPECT_EQ(Engine().FindObjectOfType<GameSelectBuff>(), nullptr) << "a revive offers no skills";
+  ASSERT_FALSE(Report.empty());
+  EXPECT_NE(Report.back().find("(map_1_2): entered, ended by death"), std::string::npos) << Report.back();
 }
 
 TEST_F(GameLoopTest, TheMovingWallSurvivesALevelSwitchWithoutACallIntoTheFreedWall) {
