@@ -25,6 +25,10 @@ void GameMonsterMark::LateUpdate() {
 void GameMonsterMark::Show(const engine::ui::SpritePtr& sprite, std::function<void()> onCompleted) {
   engine::ui::Image* img = _display.Get();
   if (!img) return;
+  // A monster shows the exclamation every frame it sees the player: restarting the pop each time would hold the
+  // mark at nothing. A repeat of a show that stays lets its pop run; one that is to go away starts anew.
+  if (!onCompleted && !_leaving && img->GetSprite() == sprite && sprite) return;
+  _leaving = onCompleted != nullptr;
   img->SetSprite(sprite);
   img->SetNativeSize();
   ShowByAnimation(std::move(onCompleted));
@@ -55,6 +59,7 @@ void GameMonsterMark::HideByAnimation() {
   engine::ui::Image* img = _display.Get();
   if (!img) return;
   StopAnimation();
+  _leaving = true;
   engine::Tween::Scale(img->GetTransform(), 0.f, 0.3f).SetDelay(3.f);
 }
 
@@ -62,6 +67,7 @@ void GameMonsterMark::HideMark() {
   engine::ui::Image* img = _display.Get();
   if (!img) return;
   StopAnimation();
+  _leaving = false;
   img->SetSprite(nullptr);
   img->GetTransform().SetLocalScale(engine::Vec3::Zero());
 }

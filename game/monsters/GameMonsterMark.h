@@ -18,7 +18,8 @@ class Image;
 namespace tolvek {
 
 // The alert mark over a monster: exclamation, question (which shrinks away 3 s after popping) or eye, each popping
-// from nothing in 0.3 s. The latest show wins and cancels a pending shrink.
+// from nothing in 0.3 s. The latest show wins and cancels a pending shrink; showing again the mark that is up
+// leaves its pop running.
 class GameMonsterMark : public engine::Component {
  public:
   engine::ui::SpritePtr _sprBang;
@@ -45,6 +46,7 @@ class GameMonsterMark : public engine::Component {
  private:
   void Show(const engine::ui::SpritePtr& sprite, std::function<void()> onCompleted);
   engine::Weak<engine::Camera> _camera;
+  bool _leaving = false;  // the sprite shown is to shrink away (a question mark, or HideByAnimation)
 };
 
 }  // namespace tolvek

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "MonsterTestSupport.h"
+#include "engine/core/Time.h"
 #include "engine/render/model/Material.h"
 #include "engine/render/model/MeshRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "game/data/SettingsCtl.h"
 #include "game/monsters/FieldOfView.h"
+#include "game/monsters/GameEmitter.h"
+#include "game/monsters/GameMonsterDisplay.h"
 #include "game/monsters/GameMonsterHealthy.h"
 #include "game/monsters/GameMonsterMark.h"
 #include "tests/support/LogCapture.h"
@@ -247,6 +251,143 @@ TEST_F(MonsterTest, TheBossFleesOnceAtEachThresholdAndNotWhileStunned) {
   boss->Hurt(GameActorDamage{1, true});
   EXPECT_NE(boss->State(), MonsterState::Runaway) << "no point is left";
 }
+
+// Game seconds a stun of `seconds` keeps the monster stunned under the given slow-downs.
+struct StunCase {
+  const char* name;
+  float actorScale, actorSeconds;  // the monster's own time scale and how long it lasts (0: none)
+  float globalScale;               // the whole game's slow motion
+  float expected;                  // game seconds
+};
+
+class MonsterStunTimeTest : public MonsterWorld, public ::testing::WithParamInterface<StunCase> {};
+
+TEST_P(MonsterStunTimeTest, TheStunRunsOnTheMonstersOwnClock) {
+  const StunCase& c = GetParam();
+  AddMonster("1", {0, 0, 0}, 0);
+  Build();
+  GameMonsterCtl* m = Monster("1");
+  engine::Time::SetTimeScale(c.globalScale);
+  m->Stunned(2.f);
+  if (c.actorSeconds > 0.f) m->SetTimeScale(c.actorScale, c.actorSeconds);
+  const double start = engine::Time::Now();
+  for (int i = 0; i < 60 * 60 && m->State() == MonsterState::Stunned; ++i) Frames(1);
+  engine::Time::SetTimeScale(1.f);
+  EXPECT_NE(m->State(), MonsterState::Stunned);
+  EXPECT_NEAR(engine::Time::Now() - start, c.expected, 0.05) << c.name;
+  if (c.actorSeconds < c.expected) {
+    EXPECT_EQ(m->TimeScale(), 1.f) << "the slow-down ran out";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SlowDowns, MonsterStunTimeTest,
+    ::testing::Values(StunCase{"none", 1.f, 0.f, 1.f, 2.f},
+                      // The dash-kill's slow-down of every monster: 1.5 s at 0.2 uses up 0.3 s of the stun.
+                      StunCase{"dash time", 0.2f, 1.5f, 1.f, 3.2f},
+                      StunCase{"half speed throughout", 0.5f, 10.f, 1.f, 4.f},
+                      // Slow motion stretches game time itself; in game time the stun is as long.
+                      StunCase{"slow motion", 1.f, 0.f, 0.3f, 2.f}),
+    [](const ::testing::TestParamInfo<StunCase>& info) {
+      std::string n = info.param.name;
+      for (char& ch : n) {
+        if (ch == ' ') ch = '_';
+      }
+      return n;
+    });
+
+// An emitter that counts its shots.
+class CountingEmitter : public GameEmitter {
+ public:
+  void Attack(GameActor* /*target*/, GameActorDamage /*damage*/) override { ++Shots; }
+  int Shots = 0;
+};
+
+TEST_F(MonsterTest, ASpellCasterWithTwoEmittersShootsThroughTheFirstOnly) {
+  AddPlayer({0, 0, 3});
+  AddMonster("1", {0, 0, 0}, 0);
+  Build();
+  player->SetSneaking(true);
+  player->BaseAttr().MaxHP = player->BaseAttr().HP = int64_t{1} << 40;
+  GameMonsterCtl* m = Monster("1");
+  m->MonsterDisplay()->AttackMode = MonsterAttackMode::SpellCaster;
+  engine::Transform& model = m->MonsterDisplay()->GetTransform();
+  auto* first = engine::GameObject::Create("Hand", &model)->AddComponent<CountingEmitter>();
+  auto* second = engine::GameObject::Create("Staff", &model)->AddComponent<CountingEmitter>();
+  const int64_t hp = player->BaseAttr().HP;
+  Seconds(3.f);
+  EXPECT_GE(first->Shots, 2) << "an attack a second after the hand-up time";
+  EXPECT_EQ(second->Shots, 0);
+  EXPECT_EQ(player->BaseAttr().HP, hp) << "a spell caster never strikes directly";
+}
+
+// Damage taken by the boss in a state where it is out of the fight or may not flee again.
+struct StoppedCase {
+  const char* name;
+  void (*bringAbout)(GameMonsterCtl& boss);
+  bool healthFalls;
+  MonsterState state;  // after the hit
+};
+
+class MonsterStoppedDamageTest : public MonsterWorld, public ::testing::WithParamInterface<StoppedCase> {};
+
+TEST_P(MonsterStoppedDamageTest, DamageTakenWhileOutOfTheFight) {
+  const StoppedCase& c = GetParam();
+  DataCtl::Instance().Player->LastSubLevelId = 2;  // map 103 has the boss
+  AddPoint("Flee1", {8, 0, 0});
+  AddPoint("Flee2", {-8, 0, 0});
+  json points =
+      json::array({{{"Percent", 0.7}, {"Point", {{"ref", "Flee1"}}}, {"MoveSpeed", 2.0}, {"FaceAngle", 90.0}},
+                   {{"Percent", 0.3}, {"Point", {{"ref", "Flee2"}}}, {"MoveSpeed", 2.0}, {"FaceAngle", 0.0}}});
+  AddMonster("99", {0, 0, 0}, 0, json::array(), 11, points);
+  Build();
+  GameMonsterCtl* boss = Monster("99");
+  ASSERT_NE(boss, nullptr);
+  EventLog dead(GameEvent::GameplayMonsterDead);
+  c.bringAbout(*boss);
+  Frames(1);
+  const MonsterState before = boss->State();
+  const int64_t hp = boss->BaseAttr().HP;
+  const int64_t max = boss->BaseAttr().MaxHP;
+  const size_t deaths = dead.Payloads.size();
+  const MonsterRunAwayInfo* pending = boss->CurrentRunaway();
+  const float pendingPercent = pending ? pending->Percent : -1.f;
+
+  boss->Hurt(GameActorDamage{max / 2, true});  // far below the next runaway point
+  Frames(1);
+  EXPECT_EQ(before, c.state);
+  EXPECT_EQ(boss->State(), c.state);
+  EXPECT_EQ(boss->BaseAttr().HP, c.healthFalls ? std::max<int64_t>(0, hp - max / 2) : hp);
+  EXPECT_EQ(dead.Payloads.size(), deaths) << "no death, and none a second time";
+  pending = boss->CurrentRunaway();
+  EXPECT_EQ(pending ? pending->Percent : -1.f, pendingPercent) << "no runaway point taken or skipped";
+  const float fill = boss->Healthy()->_imgHp->FillAmount;
+  EXPECT_FLOAT_EQ(fill, static_cast<float>(boss->BaseAttr().HP) / static_cast<float>(max)) << "the bar tells";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, MonsterStoppedDamageTest,
+    ::testing::Values(
+        // Stopped with the level's end: no damage, but the bar shows the health there is.
+        StoppedCase{"stopped",
+                    [](GameMonsterCtl& b) {
+                      b.BaseAttr().HP = b.BaseAttr().MaxHP * 9 / 10;
+                      b.Stop();
+                    },
+                    false, MonsterState::Idle},
+        StoppedCase{"dead",
+                    [](GameMonsterCtl& b) {
+                      b.Hurt(GameActorDamage{b.BaseAttr().MaxHP, true});
+                    },
+                    false, MonsterState::Idle},
+        // Fleeing to the first point: the hit neither turns it round nor sends it on to the second.
+        StoppedCase{"runaway",
+                    [](GameMonsterCtl& b) {
+                      b.Hurt(GameActorDamage{b.BaseAttr().MaxHP * 3 / 10, true});
+                    },
+                    true, MonsterState::Runaway},
+        StoppedCase{"stunned", [](GameMonsterCtl& b) { b.Stunned(5.f); }, true, MonsterState::Stunned}),
+    [](const ::testing::TestParamInfo<StoppedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MonsterTest, TheBarAndTheMarkGoWithTheirMonster) {
   AddMonster("1", {0, 0, 0}, 0);
