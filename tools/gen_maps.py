@@ -408,17 +408,21 @@ def build_map(key, spec, row, monsters_of_map, props_of_map):
     }]
 
     sx, sz = spec["start"]
+    # The dash trail rides on the assassin, off until a dash strike restarts it (active, it would play at load).
+    dash_child = model("DashEff", "p_dash", active=False)
+    dash_eff = {"_dashEff": ref("Player/DashEff")} if dash_child else {}
     first_goal = spec["portal"] or next(m[1] for m in spec["monsters"] if m[0] == 99)
     objects.append({
         "name": "Player", "tag": "Player", "layer": LAYER_NAMES[LAYER_PLAYER], "position": vec(sx, 0, sz),
         "components": [
             # Only what the map decides; the assassin's tuning keeps the controller's own defaults.
             comp("GamePlayerCtl", _targetMask=1 << LAYER_MONSTER, _obstacleMaks=1 << LAYER_OBSTACLE,
-                 _lookAt=ref("Player/LookAt")),
+                 _lookAt=ref("Player/LookAt"), **dash_eff),
             comp("NavMeshAgent", speed=3.5, stoppingDistance=0.1),
             comp("CapsuleCollider", center=vec(0, 0.9, 0), radius=0.35, height=1.8, isTrigger=False),
         ],
-        "children": [{"name": "LookAt", "position": vec(0, 1.2, 0)}] + model("p_player_display", "p_player_display"),
+        "children": [{"name": "LookAt", "position": vec(0, 1.2, 0)}] + model("p_player_display", "p_player_display")
+        + dash_child,
     })
     objects.append({
         "name": "PlayerCam", "position": vec(sx, 11, sz - 6), "rotation": vec(60, 0, 0),

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/Time.h"
+#include "engine/render/model/ParticleSystem.h"
 #include "game/actors/GamePlayerAttr.h"
 #include "game/actors/GamePlayerSkillManager.h"
 #include "game/actors/GameSkill.h"
@@ -135,6 +136,61 @@ TEST_F(PlayerCombatTest, AChainCutShortByTheMapsEndTurnsTheBlurOff) {
   EventManager::Notify(GameEvent::GameplayStopAllActors);
   EXPECT_FALSE(blur->Enabled());
   EXPECT_EQ(Player()->State(), GamePlayerState::NormalAttack);
+}
+
+TEST_F(PlayerCombatTest, TheDashTrailBurstsOnEveryDashStrikeOfAChainAndIsGoneAfterIt) {
+  Start();
+  engine::Transform* dash = Player()->GetTransform().Find("DashEff");
+  ASSERT_NE(dash, nullptr) << "the shipped assassin carries the dash effect";
+  std::vector<engine::ParticleSystem*> emitters =
+      dash->GetGameObject().GetComponentsInChildren<engine::ParticleSystem>(true);
+  ASSERT_FALSE(emitters.empty());
+  auto alive = [&] {
+    return dash->GetGameObject().ActiveInHierarchy() &&
+           std::any_of(emitters.begin(), emitters.end(), [](engine::ParticleSystem* e) { return e->IsAlive(); });
+  };
+  EXPECT_FALSE(alive()) << "nothing plays before a dash";
+
+  FightSkillData shadowstep;
+  shadowstep.Type = GameSkillType::Shadowstep;
+  shadowstep.Level = 2;
+  GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(shadowstep));
+  std::vector<GameMonsterCtl*> monsters;
+  for (const char* name : {"1", "2", "3"})
+    monsters.push_back(Find(std::string("Monsters/") + name)->GetComponent<GameMonsterCtl>());
+  const engine::Vec3 base = monsters[0]->GetTransform().Position();
+  for (size_t i = 1; i < monsters.size(); ++i) {
+    const engine::Vec3 at = base + engine::Vec3{1.2f * static_cast<float>(i), 0.f, 0.f};
+    monsters[i]->Agent()->Warp(at);
+    monsters[i]->GetTransform().SetPosition(at);
+  }
+  // The burst child emits only at the start of a cycle: a jump in its count is a restart of the effect.
+  engine::ParticleSystem* burst = nullptr;
+  for (engine::ParticleSystem* e : emitters) {
+    if (e->GetGameObject().Name() == "Burst") burst = e;
+  }
+  ASSERT_NE(burst, nullptr);
+  int bursts = 0, dashes = 0;
+  size_t lastCount = 0;
+  bool shownInChain = false;
+  EventManager::AddListener(GameEvent::GameplayDashTime, this, [&](const EventParams&) { ++dashes; });
+  WarpPlayer(base - monsters[0]->GetTransform().Forward() * 1.f);
+  ASSERT_TRUE(Until(
+      [&] {
+        const size_t count = burst->GetGameObject().ActiveInHierarchy() ? burst->ParticleCount() : 0;
+        if (count >= lastCount + 8) ++bursts;
+        lastCount = count;
+        shownInChain = shownInChain || (alive() && Player()->State() == GamePlayerState::DashAttack);
+        return std::all_of(monsters.begin(), monsters.end(), [](GameMonsterCtl* m) { return m->IsDead(); }) &&
+               Player()->State() == GamePlayerState::NormalAttack;
+      },
+      600));
+  EventManager::RemoveListener(GameEvent::GameplayDashTime, this);
+  EXPECT_EQ(dashes, 2);
+  EXPECT_EQ(bursts, dashes) << "one restart per dash strike";
+  EXPECT_TRUE(shownInChain);
+  Frames(60);
+  EXPECT_FALSE(alive()) << "the trail plays out once the chain is over";
 }
 
 }  // namespace
