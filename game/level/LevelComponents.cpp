@@ -4,6 +4,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/level/GameFirstRunGuide.h"
 #include "game/level/GameIrisCover.h"
 #include "game/level/GamePauseCtl.h"
 #include "game/level/GameTimeMaster.h"
@@ -20,6 +21,7 @@ void RegisterLevelComponents() {
       .Field("_maxScale", &GameTransition::_maxScale);
   registry.Register<GameTimeMaster>("GameTimeMaster");
   registry.Register<GamePauseCtl>("GamePauseCtl");
+  registry.Register<GameFirstRunGuide>("GameFirstRunGuide");
   registry.Register<GameplayCtl>("GameplayCtl").Field("_speed", &GameplayCtl::_speed);
   registry.Register<GameplayUICtl>("GameplayUICtl")
       .Field("_imgStartTip", &GameplayUICtl::_imgStartTip)
