@@ -15,7 +15,17 @@ namespace engine {
 WindowedLoop::WindowedLoop(Engine& engine, WindowOptions options) : _engine(engine), _options(std::move(options)) {}
 
 WindowedLoop::~WindowedLoop() {
+  if (_watching) SDL_DelEventWatch(&WindowedLoop::Watch, this);
   if (_renderer) _renderer->Shutdown();
+}
+
+int SDLCALL WindowedLoop::Watch(void* self, SDL_Event* e) {
+  auto* loop = static_cast<WindowedLoop*>(self);
+  if (e->type == SDL_APP_WILLENTERBACKGROUND && std::this_thread::get_id() == loop->_thread) {
+    ++loop->_backgroundsWatched;
+    loop->Suspend(AppEvent::WillEnterBackground);
+  }
+  return 0;
 }
 
 bool WindowedLoop::Open(std::string* error) {
@@ -32,6 +42,9 @@ bool WindowedLoop::Open(std::string* error) {
   if (!_lifecycle) _lifecycle = &_engine.AddSystem<AppLifecycle>();
   _input = std::make_unique<SdlInput>(_events, _stick);
   UpdateSizes();
+  _thread = std::this_thread::get_id();
+  SDL_AddEventWatch(&WindowedLoop::Watch, this);
+  _watching = true;
   _lastCounter = SDL_GetPerformanceCounter();
   return true;
 }
@@ -89,6 +102,10 @@ void WindowedLoop::HandleEvent(const SDL_Event& e) {
       Quit();
       return;
     case SDL_APP_WILLENTERBACKGROUND:
+      if (_backgroundsWatched > 0) {
+        --_backgroundsWatched;  // the watch told the game when SDL delivered it
+        return;
+      }
       Suspend(AppEvent::WillEnterBackground);
       return;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -169,6 +186,8 @@ bool WindowedLoop::WriteScreenshot(const std::string& path, std::string* error) 
 void WindowedLoop::Finish() {
   if (_finished) return;
   _finished = true;
+  if (_watching) SDL_DelEventWatch(&WindowedLoop::Watch, this);
+  _watching = false;
   _engine.Quit();
   if (_renderer) _renderer->Shutdown();
   _window.Close();

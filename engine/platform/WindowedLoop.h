@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/SdlInput.h"
@@ -29,6 +30,9 @@ class EventSystem;
 // through Engine::Quit; so does Ctrl+Q. F11 toggles full screen. A run that writes a screenshot never pauses.
 //
 // Each of those is reported first to the engine's AppLifecycle, so the game can save and show its own pause.
+// Going to the background is reported from an SDL event watch, while SDL delivers it: a phone may stop or end the
+// app as soon as SDL returns to the system, before the queue is read again. A watch called on another thread
+// leaves the event to the queue, since the game runs on this one only.
 //
 // The engine gets what the window needs as systems when it lacks them: the renderer, the UI event system, the
 // keyboard stick and the app lifecycle.
@@ -58,6 +62,7 @@ class WindowedLoop {
 
  private:
   void HandleEvent(const SDL_Event& e);
+  static int SDLCALL Watch(void* self, SDL_Event* e);
   void SetPaused(bool paused);
   // Tells the game, then pauses or resumes the loop.
   void Suspend(AppEvent event);
@@ -75,6 +80,9 @@ class WindowedLoop {
   std::unique_ptr<SdlInput> _input;
   bool _paused = false;
   bool _finished = false;
+  bool _watching = false;
+  std::thread::id _thread;      // the thread that runs the game
+  int _backgroundsWatched = 0;  // reported by the watch; their queued copies are not reported again
   int64_t _frames = 0;
   uint64_t _lastCounter = 0;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/SilentAudioService.h"
@@ -188,6 +189,38 @@ TEST_F(WindowedLoopTest, FocusBackgroundAndQuitReachTheGameBeforeTheLoopActsOnTh
                        line(AppEvent::EnteredForeground, " paused"),
                        line(AppEvent::QuitRequested, " running"),
                    }));
+}
+
+TEST_F(WindowedLoopTest, GoingToTheBackgroundIsHeardWhileSdlDeliversItAndOnlyOnce) {
+  auto* lifecycle = w.engine.GetSystem<AppLifecycle>();
+  auto* listener = GameObject::Create("Listener");
+  std::vector<AppEvent> heard;
+  lifecycle->OnEvent.Connect(listener, [&](AppEvent e) { heard.push_back(e); });
+  w.loop->Step();
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  // A phone may stop the app as soon as SDL hands the event back: the game must have heard it by then, not at the
+  // next poll.
+  Push(bg);
+  EXPECT_EQ(heard, (std::vector<AppEvent>{AppEvent::WillEnterBackground}));
+  EXPECT_TRUE(w.loop->Paused());
+  for (int i = 0; i < 3; ++i) w.loop->Step();
+  EXPECT_EQ(heard.size(), 1u) << "the queued copy is not reported again";
+  SDL_Event fg{};
+  fg.type = SDL_APP_DIDENTERFOREGROUND;
+  Push(fg);
+  for (int i = 0; i < 3 && w.loop->Paused(); ++i) w.loop->Step();
+  EXPECT_FALSE(w.loop->Paused());
+
+  // Sent from another thread, the event waits for the game's own thread.
+  std::thread other([&] { Push(bg); });
+  other.join();
+  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_FALSE(w.loop->Paused()) << "nothing of the game ran on the other thread";
+  for (int i = 0; i < 3 && !w.loop->Paused(); ++i) w.loop->Step();
+  EXPECT_TRUE(w.loop->Paused());
+  EXPECT_EQ(heard, (std::vector<AppEvent>{AppEvent::WillEnterBackground, AppEvent::EnteredForeground,
+                                          AppEvent::WillEnterBackground}));
 }
 
 TEST(WindowedLoopClock, RealFrameTimesAreCappedAndTimeAwayNeverReachesTheGame) {
