@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "game/app/CheckContent.h"
 #include "game/app/GameApp.h"
+#include "game/app/SolveCheck.h"
 #include "game/data/CheckConfig.h"
 
 namespace {
@@ -83,6 +86,16 @@ int main(int argc, char** argv) {
                                           "configuration");
   std::string contentDir = "content";
   auto* checkContentDir = checkContent->add_option("dir", contentDir, "Content folder")->check(CLI::ExistingDirectory);
+  bool solve = false;
+  std::string seeds = "1";
+  std::vector<std::string> solveMaps;
+  int solveJobs = 2;
+  checkContent->add_flag("--solve", solve,
+                         "Also let the bot play every map from a new game there; fails naming each map and seed it "
+                         "does not clear");
+  checkContent->add_option("--seeds", seeds, "--solve: the seeds to play each map with, A-B or A (default 1)");
+  checkContent->add_option("--maps", solveMaps, "--solve: only these maps, LEVEL-SUB (3-1,3-2)")->delimiter(',');
+  checkContent->add_option("--jobs", solveJobs, "--solve: bot runs at a time (default 2)")->check(CLI::Range(1, 64));
   CLI11_PARSE(app, argc, argv);
 
   options.seedGiven = seedOption->count() > 0;
@@ -90,7 +103,24 @@ int main(int argc, char** argv) {
   if (contentOption->count() == 0) options.contentDir = FindContentDir(options.contentDir);
   if (checkContentDir->count() == 0) contentDir = FindContentDir(contentDir);
   if (*checkConfig) return tolvek::RunCheckConfig(configFile);
-  if (*checkContent) return tolvek::RunCheckContent(contentDir);
+  if (*checkContent) {
+    tolvek::SolveCheck::Options solveOptions;
+    std::string seedError;
+    if (solve && !tolvek::SolveCheck::ParseSeeds(seeds, solveOptions.firstSeed, solveOptions.lastSeed, seedError)) {
+      std::fprintf(stderr, "--seeds: %s\n", seedError.c_str());
+      return 2;
+    }
+    const int checked = tolvek::RunCheckContent(contentDir);
+    if (!solve) return checked;
+    std::error_code ec;
+    solveOptions.executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) solveOptions.executable = argv[0];
+    solveOptions.contentDir = std::filesystem::absolute(contentDir, ec).string();
+    solveOptions.places = solveMaps;
+    solveOptions.jobs = solveJobs;
+    const int solved = tolvek::SolveCheck::Play(solveOptions, std::cout, std::cerr);
+    return solved == 2 ? 2 : std::max(checked, solved);
+  }
 
   if (!start.empty()) {
     std::string error;
