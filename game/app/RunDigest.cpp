@@ -8,6 +8,8 @@
 #include "game/actors/GameActor.h"
 #include "game/actors/GameBuff.h"
 #include "game/data/DataCtl.h"
+#include "game/monsters/FieldOfView.h"
+#include "game/monsters/GameMonsterCtl.h"
 
 namespace tolvek {
 
@@ -51,6 +53,26 @@ uint64_t RunDigest::Of(engine::Engine& engine) {
       f.Value(buff->Config.Id);
       f.Value(buff->CurrentDurationTime());
       f.Value(buff->CurrentIntervalTime());
+    }
+  }
+  // What a monster is doing lives in its state machine, not its pose: a monster that starts searching a frame
+  // later stands where it stood for a while, and a replay must not drift apart unseen until it moves.
+  for (GameMonsterCtl* m : engine.FindObjectsOfType<GameMonsterCtl>(true)) {
+    f.Value(m->State()), f.Value(m->PartolIndex());
+    f.Value(m->IsHearingTarget()), f.Value(m->FoundTarget()), f.Value(m->BeCheckedBody());
+    f.Value(m->StunnedTime()), f.Value(m->CurrentHandUpTime());
+    f.Value(m->LookAtDelayTime()), f.Value(m->LookAtHighLevelTime());
+    const engine::Vec3 last = m->LastTargetPos();
+    f.Value(last.x), f.Value(last.y), f.Value(last.z);
+    const MonsterBasicAction& action = m->BasicAction();
+    f.Value(action.Action), f.Value(action.Running), f.Value(action.Count), f.Value(action.Value);
+    f.Value(action.PerActionDuration), f.Value(action.PerActionStayTime), f.Value(action.CurrentTime);
+    f.Value(m->CurrentRunaway() != nullptr);
+    for (const FieldOfView* cone : {m->Fow(), m->HearingFow()}) {
+      f.Value(cone != nullptr);
+      if (!cone) continue;
+      f.Value(cone->viewRaidus), f.Value(cone->viewAngle), f.Value(cone->Enabled());
+      f.Value(cone->visibleTargets.size());
     }
   }
   if (DataCtl::Instance().Player) f.Value(DataCtl::Instance().Player->Gold);
