@@ -10,9 +10,12 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/TouchService.h"
 #include "game/actors/GameActorDisplay.h"
 #include "game/actors/GamePlayerCtl.h"
+#include "game/actors/GameplayJoystick.h"
 #include "game/core/Log.h"
 #include "game/core/Main.h"
 #include "game/core/UIObject.h"
@@ -171,8 +174,8 @@ std::optional<GuideTip> GameFirstRunGuide::Moment(const GameplayCtl& gameplay, c
 }
 
 void GameFirstRunGuide::LateUpdate() {
-  WatchTaps();
   GameplayCtl* gameplay = InPlay();
+  WatchTaps(gameplay != nullptr);
   GamePlayerCtl* player = gameplay ? gameplay->Player() : nullptr;
   if (_showing) {
     if (!_shownOn || (player && player->IsDead())) {
@@ -256,9 +259,10 @@ void GameFirstRunGuide::SkipAll() {
   Hide();
 }
 
-void GameFirstRunGuide::WatchTaps() {
-  engine::ui::TouchService* touches = engine::ui::TouchService::Current();
-  if (!touches) return;
+void GameFirstRunGuide::WatchTaps(bool inPlay) {
+  engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+  if (!events) return;
+  const engine::ui::TouchService& touches = events->Touches();
   float scale = 1.f;
   if (GameplayUICtl* hud = Context::Instance().Hud()) {
     auto* rect = hud->GetGameObject().GetComponent<engine::ui::RectTransform>();
@@ -267,8 +271,15 @@ void GameFirstRunGuide::WatchTaps() {
   if (scale <= 0.f) scale = 1.f;
   const double now = engine::Time::RealNow();
   bool tapped = false;
-  for (const engine::ui::TouchService::Touch& t : touches->Touches()) {
-    if (t.TouchPhase == engine::ui::TouchService::Phase::Began) _presses[t.Id] = {now, t.StartPosition};
+  for (const engine::ui::TouchService::Touch& t : touches.Touches()) {
+    if (t.TouchPhase == engine::ui::TouchService::Phase::Began) {
+      // A touch on a button, a screen or the pause panel is theirs: only one on the map itself (the joystick's area
+      // or bare HUD) may put the tip away. The play must have run on both sides of the touch, so a tap that resumed
+      // the game or opened a panel in this frame is not taken for one.
+      engine::ui::Graphic* top = events->RaycastTop(t.StartPosition);
+      const bool onMap = !top || top->GetGameObject().GetComponent<GameplayJoystick>() != nullptr;
+      _presses[t.Id] = {now, t.StartPosition, onMap && inPlay && _wasInPlay};
+    }
     if (!t.Lifted) continue;
     auto it = _presses.find(t.Id);
     if (it == _presses.end()) continue;
@@ -277,9 +288,10 @@ void GameFirstRunGuide::WatchTaps() {
     const bool quick = now - press.At <= C_TAP_SECONDS;
     const bool still = engine::Vec2::Distance(t.Position, press.From) / scale <= C_TAP_DISTANCE;
     // Only a tap made while the tip was up puts it away.
-    if (quick && still && _showing && press.At > _shownAtReal) tapped = true;
+    if (press.OnMap && inPlay && quick && still && _showing && press.At > _shownAtReal) tapped = true;
   }
-  std::erase_if(_presses, [touches](const auto& p) { return touches->Find(p.first) == nullptr; });
+  std::erase_if(_presses, [&touches](const auto& p) { return touches.Find(p.first) == nullptr; });
+  _wasInPlay = inPlay;
   if (tapped) Dismiss();
 }
 

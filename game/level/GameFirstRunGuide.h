@@ -71,7 +71,8 @@ class GameFirstRunGuide : public engine::Component {
   void Show(GuideTip tip, GameplayCtl& gameplay, const GamePlayerCtl& player);
   void Hide();
   engine::GameObject* TipObject();
-  void WatchTaps();
+  // Follows the touches; a tap on the map while in play puts the tip away.
+  void WatchTaps(bool inPlay);
 
   std::optional<GuideTip> _showing;
   double _shownAt = 0.;      // game time
@@ -82,10 +83,12 @@ class GameFirstRunGuide : public engine::Component {
   engine::Weak<engine::ui::Text> _title;
   engine::Weak<engine::ui::Text> _body;
   struct Press {
-    double At = 0.;
+    double At = 0.;  // real time
     engine::Vec2 From;
+    bool OnMap = false;  // went down on the map, in play
   };
   std::map<int, Press> _presses;  // touches down, by id
+  bool _wasInPlay = false;        // at the last late step
 };
 
 }  // namespace tolvek

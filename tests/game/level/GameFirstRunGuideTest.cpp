@@ -13,14 +13,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/actors/GameActorDisplay.h"
 #include "game/data/SettingsCtl.h"
+#include "game/level/GamePauseCtl.h"
 #include "game/monsters/FieldOfView.h"
 #include "game/monsters/GameMonsterCtl.h"
+#include "game/screens/GamePausePanel.h"
 #include "tests/game/level/GameLoopSupport.h"
 
 namespace tolvek {
@@ -199,6 +202,16 @@ TEST_F(GameFirstRunGuideTest, EachTipShowsAtItsMomentOnceWithoutTouchingTheClock
 TEST_F(GameFirstRunGuideTest, ATapPutsATipAwayAndSkipMarksEveryTipLeftAsSeenForGood) {
   StartGame();
   ASSERT_TRUE(UntilTip(GuideTip::Move, 5));
+  // The pause panel over the tip: its 继续 is pressed for the panel, and the tip is still there after it.
+  Engine().GetSystem<engine::AppLifecycle>()->Notify(engine::AppEvent::FocusLost);
+  Frames(5);
+  engine::Transform* resume = Find(GamePausePanel::C_NAME)->GetTransform().Find("ButtonResume");
+  ASSERT_NE(resume, nullptr);
+  Tap(resume->GetGameObject().GetComponent<engine::ui::RectTransform>()->ScreenRect().Center());
+  ASSERT_FALSE(GamePauseCtl::Instance().IsPaused());
+  Frames(5);
+  EXPECT_EQ(Showing(), GuideTip::Move);
+
   const engine::Vec2 size = engine::ui::EventSystem::Current()->ScreenSize();
   Tap({size.x * 0.3f, size.y * 0.4f});
   EXPECT_EQ(Showing(), std::nullopt) << "a tap anywhere dismisses";
