@@ -56,6 +56,21 @@ TEST_F(ScriptRunTest, TheSameScriptRepeatsTheRunAndMovesThePlayer) {
   EXPECT_NE(Digest(a.output), Digest(still.output)) << "the script's walk changes the state";
 }
 
+// The shipped script of the README plays the first map to its portal, and the run says so in its line for that map.
+TEST_F(ScriptRunTest, TheShippedFirstMapScriptEndsItByThePortalAndPrintsTheMapsLine) {
+  const std::string script = std::string(TOLVEK_SOURCE_DIR) + "/docs/play_1_1.txt";
+  Outcome r = RunGame(Args(script, "a", 1900));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::smatch m;
+  static const std::regex line(
+      "(^|\n)sub-level 1-1 \\(map_1_1\\): entered, ended by portal after ([0-9.]+) s, gold ([0-9]+), kills ([0-9]+)\n");
+  ASSERT_TRUE(std::regex_search(r.output, m, line)) << r.output;
+  EXPECT_GT(std::stod(m[2].str()), 5.0) << "walked there, not put there";
+  EXPECT_GT(std::stoi(m[4].str()), 0) << "the walk passes behind guards and strikes them";
+  EXPECT_GT(std::stoi(m[3].str()), 0) << "their coins are in";
+  EXPECT_EQ(r.output.find("ended by death"), std::string::npos) << r.output;
+}
+
 TEST_F(ScriptRunTest, ABadLineStopsTheGameBeforeItStartsNamingTheLine) {
   std::string bad = Script("bad.txt", "1 down 1 2\n2 move 3 4\n3 jump\n");
   Outcome r = RunGame(Args(bad, "a", 5));
