@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/actors/GamePlayerCtl.h"
 #include "game/actors/GamePlayerSkillManager.h"
 #include "game/app/GameApp.h"
+#include "game/app/StartPlace.h"
 #include "game/core/EventManager.h"
 #include "game/core/SceneMaster.h"
 #include "game/data/DataCtl.h"
@@ -45,7 +47,7 @@ class GameLoopTest : public ::testing::Test {
     Stop();
     std::filesystem::remove_all(_dir);
   }
-  void Start(const std::string& script = "") {
+  void Start(const std::string& script = "", std::optional<StartPlace> start = std::nullopt) {
     std::ofstream((_dir / "input.txt").string()) << script;
     GameOptions o;
     o.headless = true;
@@ -53,6 +55,7 @@ class GameLoopTest : public ::testing::Test {
     o.dataDir = (_dir / "data").string();
     o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
     o.script = (_dir / "input.txt").string();
+    o.start = start;
     _app = std::make_unique<GameApp>(o);
     ASSERT_TRUE(_app->Init());
     SubLevelReport::Instance().SetSink([this](const std::string& line) { Report.push_back(line); });

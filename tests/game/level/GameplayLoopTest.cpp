@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/actors/GamePlayerAttr.h"
 #include "game/actors/GamePlayerSkillManager.h"
@@ -17,6 +19,7 @@
 #include "game/data/ConfigCtl.h"
 #include "game/monsters/GameDynamicWall.h"
 #include "game/monsters/GameMonsterCtl.h"
+#include "game/monsters/GameMonsterMark.h"
 #include "game/monsters/GamePortal.h"
 #include "game/monsters/MonsterAlertData.h"
 #include "game/screens/GameMissionCompleted.h"
@@ -319,6 +322,32 @@ TEST_F(GameplayMonstersTest, TheBossIsShownForTwoSecondsAndItsDeathEndsTheMapWit
   ASSERT_TRUE(Until([&] { return Engine().FindObjectOfType<GameMissionCompleted>() != nullptr; }, 30));
   ASSERT_FALSE(Report.empty());
   EXPECT_NE(Report.back().find("(map_1_3): entered, ended by boss"), std::string::npos) << Report.back();
+}
+
+// The README's fight picture is this input's frame 300 on map 3-3: it must still pose a fight there, with both marks
+// up in the camera's view.
+TEST_F(GameplayMonstersTest, TheReadmesFightInputStillPosesAnAmbushBesideAHearingGuard) {
+  StartPlace place;
+  place.Level = 3;
+  place.SubLevel = 3;
+  Start(leveltest::ReadSourceFile("docs/fight_input.txt"), place);
+  ASSERT_EQ(CurrentMap(), "map_3_3");
+  ASSERT_TRUE(Until([&] { return Engine().GetTime().frameCount >= 300; }, 300));
+  const engine::Vec3 at = Player()->GetTransform().Position();
+  int stunnedWithBang = 0, question = 0;
+  for (GameMonsterCtl* m : Controller()->Monsters()) {
+    const engine::Vec3 p = m->GetTransform().Position();
+    // What the portrait camera frames around the assassin.
+    if (std::abs(p.x - at.x) > 5.f || p.z - at.z < -6.f || p.z - at.z > 8.f) continue;
+    const GameMonsterMark* mark = m->Mark();
+    ASSERT_NE(mark, nullptr);
+    const engine::ui::Image* shown = mark->_display.Get();
+    if (!shown || shown->GetTransform().LocalScale().x < 0.6f) continue;
+    if (mark->Shown() == mark->_sprBang && m->State() == MonsterState::Stunned) ++stunnedWithBang;
+    if (mark->Shown() == mark->_sprQuestion) ++question;
+  }
+  EXPECT_EQ(stunnedWithBang, 1) << "the guard just ambushed";
+  EXPECT_GE(question, 1) << "a guard that has only heard the sprint";
 }
 
 TEST(GameplayCtlTest, TheBossCameraStandsAboveTheOriginBehindTheBossSeenFromThePlayer) {
