@@ -91,6 +91,10 @@ void GamePlayerCtl::Awake() {
       events->OnFireFootstep = [self] {
         if (GamePlayerCtl* p = self.Get()) p->OnFootstep();
       };
+      // The skill swing's hit frame fires the queued skill; without it a skill once started never ends.
+      events->OnFireSkill = [self] {
+        if (GamePlayerCtl* p = self.Get()) p->OnSkill();
+      };
     }
   }
 }

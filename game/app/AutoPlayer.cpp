@@ -3,12 +3,15 @@
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -17,24 +20,53 @@
 #include "game/actors/GamePlayerCtl.h"
 #include "game/app/InputScriptPlayer.h"
 #include "game/core/EventManager.h"
+#include "game/data/ConfigCtl.h"
 #include "game/data/DataCtl.h"
+#include "game/data/GameSkillType.h"
+#include "game/data/LevelSkill.h"
 #include "game/monsters/FieldOfView.h"
+#include "game/monsters/GameEnvBuff.h"
+#include "game/monsters/GameEnvChest.h"
+#include "game/monsters/GameEnvChestDisplay.h"
+#include "game/monsters/GameJumpPoint.h"
 #include "game/monsters/GameMonsterCtl.h"
+#include "game/monsters/GameSkillPoint.h"
+#include "game/screens/GameSelectBuff.h"
+#include "game/screens/GameSelectSkill.h"
 
 namespace tolvek {
 
 namespace {
 // Stick deflections in reference pixels: well inside the joystick's inner ring walks, far beyond it sprints.
-constexpr float kWalk = 30.f;
+constexpr float kWalk = 75.f;
 constexpr float kSprint = 200.f;
-// Another actor this close (world units) makes the bot walk: sprinting is heard.
-constexpr float kQuietRadius = 9.f;
+// Within a hearing radius and this much more the bot walks, so that it is sneaking again by the time it is there.
+constexpr float kQuietMargin = 6.f;
+// Cones are taken this much wider and longer than they are: they turn, and the next search may come any moment.
+constexpr float kConeMarginDistance = 1.2f;
+constexpr float kConeMarginDegrees = 20.f;
+constexpr int kDirections = 16;
+// No nearer to the goal for this long and the bot goes anyway, for a while.
+constexpr double kPatienceSeconds = 12.0;
+constexpr double kBoldSeconds = 3.0;
+constexpr int kUpgradesPerVisit = 20;
+constexpr int kAdsPerVisit = 3;
 constexpr int kPathEveryFrames = 15;
-constexpr float kCornerReached = 0.35f;
-constexpr double kStuckSeconds = 2.0;
+constexpr int kStepFrames = 4;
+constexpr int kStandFrames = 15;
+constexpr float kCornerReached = 0.2f;
+constexpr double kStuckSeconds = 1.0;
+constexpr double kEscapeSeconds = 0.5;
 constexpr int kPointer = 0;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// TOLVEK_BOT_TRACE set: twice a second a line of what the bot sees and chooses, to tell why it loses a map. It
+// only writes; the choices are the same either way.
+bool Tracing() {
+  static const bool on = std::getenv("TOLVEK_BOT_TRACE") != nullptr;
+  return on;
+}
 }  // namespace
 
 AutoPlayer::AutoPlayer(engine::Engine& engine, Limits limits) : _engine(engine), _limits(limits) {}
@@ -85,6 +117,13 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     if (!_pending) _goldAtStart = save->Gold;
     _hasCorner = false;
     _nextPath = 0;
+    _threats.Clear();
+    _prey = nullptr;
+    _escapeUntil = -1.0;
+    _nextStep = 0;
+    _boldUntil = -1.0;
+    _progressAt = now;
+    _bestDistance = 1e9f;
   }
   if (save->PassCount - _startPass >= _limits.passes) {
     ReportPending();
@@ -104,120 +143,378 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   Steer(*player);
 }
 
-bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, engine::Vec3& goal, bool& strike) const {
+namespace {
+// Path length from `from` to `to` along the mesh, or a negative number when it cannot be walked.
+float PathLength(engine::Vec3 from, engine::Vec3 to) {
+  engine::NavMeshPath path;
+  if (!engine::NavMesh::CalculatePath(from, to, &path) || path.Status != engine::NavMeshPathStatus::Complete) {
+    return -1.f;
+  }
+  return path.Length();
+}
+
+// The free pick, best first: chains of dash-kills, then what adds to the ambush, then the skills that follow it.
+int SkillPreference(GameSkillType type) {
+  static const GameSkillType kOrder[] = {
+      GameSkillType::Shadowstep,      GameSkillType::DeathMark,   GameSkillType::Backstab,
+      GameSkillType::AmbushDMGBoost,  GameSkillType::Thriller,    GameSkillType::ClawAttack,
+      GameSkillType::LightningStrike, GameSkillType::VilePoisons, GameSkillType::Dissever,
+  };
+  for (size_t i = 0; i < std::size(kOrder); ++i) {
+    if (kOrder[i] == type) return static_cast<int>(i);
+  }
+  return static_cast<int>(std::size(kOrder));
+}
+}  // namespace
+
+bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
   const engine::Vec3 pos = player.GetTransform().Position();
-  strike = false;
+  goal = Goal{};
+  const float reach = player.Display() ? player.Display()->AttackRange : 1.5f;
   engine::GameObject* portal = engine::GameObject::Find("Portal");
   const bool hasPortal = portal && portal->ActiveInHierarchy();
-  // A map without a portal ends with its boss: hunt. A map with one is left by it, after the monsters on the way
-  // unless a death here says the hunt is too dangerous.
+  const bool ambushReady = player.StunnedCD() <= 0.5f;
+
+  // Seen: a monster that sees the assassin strikes from where it stands, so close in on it and strike first.
+  const ThreatMap::Watcher* seer = nullptr;
+  float seerDistance = 1e9f;
+  for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+    if (!w.SeesPlayer || !w.Targetable) continue;
+    const float d = FlatDistance(w.Position, pos);
+    if (d < seerDistance) seerDistance = d, seer = &w;
+  }
+  if (seer && seerDistance < seer->Radius + 1.5f) {
+    goal.Point = seer->Position;
+    goal.Charge = true;
+    goal.Strike = seerDistance < reach * 0.9f;
+    return true;
+  }
+
+  // What lies near the way: chests, shrines, pickups (a heal only when it would heal).
+  const auto& attr = player.BaseAttr();
+  const bool hurt = attr.HP < attr.MaxHP * 7 / 10;
+  std::optional<engine::Vec3> item;
+  float itemLength = 1e9f;
+  auto consider = [&](engine::Vec3 at) {
+    const float length = PathLength(pos, at);
+    if (length >= 0.f && length < itemLength) itemLength = length, item = at;
+  };
+  for (GameEnvChest* chest : _engine.FindObjectsOfType<GameEnvChest>()) {
+    const GameEnvChestDisplay* display = chest->Display();
+    if (display && !display->IsOpened()) consider(display->GetTransform().Position());
+  }
+  for (GameSkillPoint* shrine : _engine.FindObjectsOfType<GameSkillPoint>()) {
+    const auto* box = shrine->GetGameObject().GetComponent<engine::Collider>();
+    if (box && box->Enabled()) consider(shrine->GetTransform().Position());
+  }
+  for (GameEnvBuff* pickup : _engine.FindObjectsOfType<GameEnvBuff>()) {
+    if (pickup->BuffType() != GameEnvBuffEffect::HPRecovery || hurt) consider(pickup->GetTransform().Position());
+  }
+
+  // The hunt: the nearest monster that can be struck; the boss last while others live.
+  const ThreatMap::Watcher* prey = nullptr;
   if (!hasPortal || (_limits.hunt && _deaths == 0)) {
-    const GameMonsterCtl* best = nullptr;
-    float bestDistance = 1e9f;
-    for (GameMonsterCtl* m : _engine.FindObjectsOfType<GameMonsterCtl>()) {
-      if (!m->CanBeTarget() || m->IsRemoved()) continue;
-      const float d = FlatDistance(m->GetTransform().Position(), pos);
-      if (d < bestDistance) bestDistance = d, best = m;
+    float preyLength = 1e9f;
+    for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+      if (!w.Targetable) continue;
+      float length = PathLength(pos, w.Position);
+      if (length < 0.f) length = FlatDistance(pos, w.Position) + 20.f;
+      if (w.Boss) length += 30.f;
+      if (w.Monster == _prey) length -= 3.f;  // keep to the one chosen unless another is clearly nearer
+      if (length < preyLength) preyLength = length, prey = &w;
     }
-    if (best) {
-      // From behind: the spot a little short of the monster's back, out of its vision cone.
-      const engine::Vec3 at = best->GetTransform().Position();
-      engine::Vec3 back = best->GetTransform().Forward();
-      back.y = 0.f;
-      const float reach = player.Display() ? player.Display()->AttackRange : 1.5f;
-      const float len = std::hypot(back.x, back.z);
-      goal = len > 1e-4f ? at - back * (reach * 0.6f / len) : at;
-      strike = bestDistance < reach * 0.9f;
+    if (item && itemLength < 10.f && (!prey || itemLength < preyLength)) prey = nullptr;
+  }
+  _prey = prey ? prey->Monster : nullptr;
+  if (prey) {
+    const GameMonsterCtl* m = prey->Monster;
+    const float d = FlatDistance(prey->Position, pos);
+    const bool stunned = prey->Stunned && m->StunnedTime() > 0.4f;
+    if (d < reach * 0.9f && (stunned || ambushReady || prey->SeesPlayer)) {
+      goal.Point = prey->Position;
+      goal.Strike = true;
       return true;
     }
+    if (!stunned && !ambushReady) {
+      // The ambush is not ready: out of its sight until it is, then from behind again.
+      goal.Point = prey->Position;
+      goal.Hide = true;
+      goal.From = prey->Position;
+      return true;
+    }
+    engine::Vec3 back = m->GetTransform().Forward();
+    back.y = 0.f;
+    const float len = std::hypot(back.x, back.z);
+    goal.Point = stunned || len < 1e-4f ? prey->Position : prey->Position - back * (reach * 0.6f / len);
+    return true;
+  }
+  if (item) {
+    goal.Point = *item;
+    return true;
   }
   if (!hasPortal) return false;
-  goal = portal->GetTransform().Position();
+  goal.Point = portal->GetTransform().Position();
   return true;
+}
+
+void AutoPlayer::UpdateCorner(engine::Vec3 pos, engine::Vec3 goal) {
+  engine::NavMeshPath path;
+  _hasCorner = false;
+  bool found = engine::NavMesh::CalculatePath(pos, goal, &path);
+  if (found && path.Status == engine::NavMeshPathStatus::Partial) {
+    // Not to be walked to: a jump pad that can be, the nearest first.
+    float best = 1e9f;
+    for (GameJumpPoint* pad : _engine.FindObjectsOfType<GameJumpPoint>()) {
+      engine::NavMeshPath toPad;
+      const engine::Vec3 at = pad->GetTransform().Position();
+      if (!engine::NavMesh::CalculatePath(pos, at, &toPad) || toPad.Status != engine::NavMeshPathStatus::Complete) {
+        continue;
+      }
+      if (toPad.Length() < best) best = toPad.Length(), path = toPad;
+    }
+  }
+  if (found) {
+    for (const engine::Vec3& c : path.Corners) {
+      if (FlatDistance(pos, c) >= kCornerReached) {
+        _corner = c;
+        _hasCorner = true;
+        break;
+      }
+    }
+  }
+  if (!_hasCorner) _corner = goal, _hasCorner = true;
+}
+
+engine::Vec2 AutoPlayer::ChooseStep(const GamePlayerCtl& player, const Goal& goal, bool& sprint) {
+  const engine::Vec3 pos = player.GetTransform().Position();
+  const double now = _engine.GetTime().time;
+  engine::Vec2 toward{_corner.x - pos.x, _corner.z - pos.z};
+  const float length = std::hypot(toward.x, toward.y);
+  if (length > 1e-4f) toward = {toward.x / length, toward.y / length};
+  const bool quietNeeded = _threats.InHearing(pos, kQuietMargin);
+  sprint = !quietNeeded && player.PhysicalStrength() > 20.f;
+  if (goal.Charge) {
+    sprint = player.PhysicalStrength() > 0.f;
+    return toward;
+  }
+  const bool bold = now < _boldUntil;
+  const float speed = sprint ? player.GetSprintSpeed() : player.GetMoveSpeed();
+  // Steps that end off the mesh or against a wall go nowhere.
+  auto walkable = [&](engine::Vec3 q) {
+    engine::NavMeshHit hit;
+    return engine::NavMesh::SamplePosition(q, 0.8f, &hit) && FlatDistance(hit.Position, q) < 0.3f;
+  };
+  auto risk = [&](engine::Vec3 q, float ahead) {
+    float r = _threats.Exposure(q, ahead, kConeMarginDistance, kConeMarginDegrees);
+    // Not yet sneaking: stay out of earshot until the assassin is.
+    if (!player.IsSneaking() && player.ForceSneakingTime() <= 0.f && _threats.InHearing(q, 0.5f)) r += 1.5f;
+    return r;
+  };
+  const float hereRisk = risk(pos, 0.3f);
+  float bestScore = -1e9f;
+  engine::Vec2 best{0.f, 0.f};
+  auto score = [&](engine::Vec2 d, bool onPath) {
+    const engine::Vec3 nearStep{pos.x + d.x * speed * 0.25f, pos.y, pos.z + d.y * speed * 0.25f};
+    const engine::Vec3 farStep{pos.x + d.x * speed * 0.6f, pos.y, pos.z + d.y * speed * 0.6f};
+    // The path's own corners lie on the mesh: the way to the next one is always open.
+    if (!onPath && !walkable(nearStep)) return -1e9f;
+    float s = 0.f;
+    if (goal.Hide) {
+      // Away from the prey while it could look, never further than just out of its cone.
+      const float now = FlatDistance(pos, goal.From), then = FlatDistance(farStep, goal.From);
+      s = then > now || now < 7.f ? (then - now) * 0.5f : 0.f;
+    } else {
+      s = d.x * toward.x + d.y * toward.y;
+    }
+    if (!bold) s -= 4.f * std::max(risk(nearStep, 0.25f), risk(farStep, 0.6f));
+    return s;
+  };
+  // Standing still: good while out of sight, bad inside a cone.
+  bestScore = goal.Hide ? -4.f * hereRisk : -0.35f - 4.f * hereRisk;
+  if (bold || length < 1e-4f) bestScore = -1e8f;
+  const float first = score(toward, true);
+  if (first > bestScore) bestScore = first, best = toward;
+  for (int i = 0; i < kDirections; ++i) {
+    const float a = static_cast<float>(i) * 6.2831853f / kDirections;
+    const engine::Vec2 d{std::sin(a), std::cos(a)};
+    const float s = score(d, false);
+    if (s > bestScore + 1e-4f) bestScore = s, best = d;
+  }
+  return best;
 }
 
 void AutoPlayer::Steer(GamePlayerCtl& player) {
   const engine::Vec3 pos = player.GetTransform().Position();
-  engine::Vec3 goal;
-  bool strike = false;
-  if (!ChooseGoal(player, goal, strike)) return Lift();
-  // In reach the player strikes by itself; the finger lifts so it stands still for the blow.
-  if (strike) return Lift();
-  const int64_t frame = _engine.GetTime().frameCount;
   const double now = _engine.GetTime().time;
+  _threats.Build(_engine, now);
+  Goal goal;
+  if (!ChooseGoal(player, goal)) return Lift();
+  // In reach the player strikes by itself; the finger lifts so it stands still for the blow.
+  if (goal.Strike) {
+    if (Tracing() && _engine.GetTime().frameCount % 30 == 0) {
+      char t[900];
+      std::string ms;
+      for (const auto& w : _threats.Watchers()) {
+        char b[120];
+        std::snprintf(b, sizeof b, " [m(%.1f,%.1f) d%.1f hp%lld st%d sees%d]", w.Position.x, w.Position.z,
+                      FlatDistance(w.Position, pos), (long long)w.Hp, (int)w.Monster->State(), w.SeesPlayer);
+        ms += b;
+      }
+      std::snprintf(t, sizeof t, "trace t=%.1f STRIKE pos=(%.1f,%.1f) hp=%lld stunCD=%.1f tgt%d pst%d %s", now, pos.x,
+                    pos.z, (long long)player.BaseAttr().HP, player.StunnedCD(), player.Target() != nullptr,
+                    (int)player.State(), ms.c_str());
+      engine::Log::Info(t);
+    }
+    // A skill waiting for its swing: a step towards the target lets the swing start.
+    if (player.State() == GamePlayerState::SkillAttack && player.Target()) {
+      const engine::Vec3 at = player.Target()->GetTransform().Position();
+      engine::Vec2 d{at.x - pos.x, at.z - pos.z};
+      const float len = std::hypot(d.x, d.y);
+      if (len > 1e-3f) return Press({d.x / len * kWalk, d.y / len * kWalk});
+    }
+    return Lift();
+  }
+  // No nearer to the goal for long (a cone that never looks away): walk through the cones for a while.
+  const float distance = FlatDistance(pos, goal.Point);
+  if (FlatDistance(goal.Point, _lastGoal) > 2.f || distance < _bestDistance - 0.5f) {
+    _bestDistance = distance;
+    _progressAt = now;
+  }
+  _lastGoal = goal.Point;
+  if (!goal.Hide && now - _progressAt > kPatienceSeconds) {
+    _boldUntil = now + kBoldSeconds;
+    _progressAt = now;
+    _bestDistance = distance;
+  }
+  const int64_t frame = _engine.GetTime().frameCount;
   if (frame >= _nextPath || (_hasCorner && FlatDistance(pos, _corner) < kCornerReached)) {
     _nextPath = frame + kPathEveryFrames;
-    engine::NavMeshPath path;
-    _hasCorner = false;
-    if (engine::NavMesh::CalculatePath(pos, goal, &path)) {
-      for (const engine::Vec3& c : path.Corners) {
-        if (FlatDistance(pos, c) >= kCornerReached) {
-          _corner = c;
-          _hasCorner = true;
-          break;
-        }
-      }
-    }
-    if (!_hasCorner) _corner = goal, _hasCorner = true;
+    UpdateCorner(pos, goal.Point);
   }
-  // Stuck against something (a wall the path cuts, another actor): lift the finger and take the stick again.
+  // A choice holds for a few frames: a finger that lifts and lands every other frame takes the assassin nowhere.
+  if (frame >= _nextStep || goal.Charge) {
+    _step = ChooseStep(player, goal, _sprint);
+    const bool stand = std::hypot(_step.x, _step.y) < 1e-4f;
+    _nextStep = frame + (stand ? kStandFrames : kStepFrames);
+  }
+  engine::Vec2 dir = _step;
+  const bool sprint = _sprint;
+  if (std::hypot(dir.x, dir.y) < 1e-4f) {
+    _stillSince = now;
+    if (Tracing() && frame % 30 == 0) {
+      char t[200];
+      std::snprintf(t, sizeof t, "trace t=%.1f pos=(%.1f,%.1f) goal=(%.1f,%.1f) STAND H%d exp=%.2f sneak%d", now, pos.x,
+                    pos.z, goal.Point.x, goal.Point.z, goal.Hide,
+                    _threats.Exposure(pos, 0.3f, kConeMarginDistance, kConeMarginDegrees), player.IsSneaking());
+      engine::Log::Info(t);
+    }
+    return Lift();
+  }
+  // Stuck against something (a wall corner, another actor): sidestep for a moment, one side then the other.
   if (FlatDistance(pos, _lastPos) > 0.05f) {
     _lastPos = pos;
     _stillSince = now;
   } else if (_down && now - _stillSince > kStuckSeconds) {
     _stillSince = now;
     _nextPath = 0;
-    return Lift();
+    _escapeUntil = now + kEscapeSeconds;
+    _escapeSide = -_escapeSide;
+    _escapeDir = {-dir.y * _escapeSide, dir.x * _escapeSide};
   }
-  engine::Vec2 dir{_corner.x - pos.x, _corner.z - pos.z};
-  const float length = std::hypot(dir.x, dir.y);
-  if (length < 1e-4f) return;
-  dir = {dir.x / length, dir.y / length};
-  // Sprinting is heard: walk while any live monster's hearing cone (or, lacking one, a fixed radius) reaches.
-  bool someoneNear = false;
-  for (GameMonsterCtl* m : _engine.FindObjectsOfType<GameMonsterCtl>()) {
-    if (m->IsDead()) continue;
-    const FieldOfView* hearing = m->HearingFow();
-    const float radius = hearing ? hearing->viewRaidus + 1.f : kQuietRadius;
-    if (FlatDistance(m->GetTransform().Position(), pos) < radius) someoneNear = true;
+  if (now < _escapeUntil) dir = _escapeDir;
+  if (Tracing() && frame % 30 == 0) {
+    char t[300];
+    std::snprintf(t, sizeof t,
+                  "trace t=%.1f pos=(%.1f,%.1f) goal=(%.1f,%.1f) corner=(%.1f,%.1f) S%d C%d H%d bold%d dir=(%.2f,%.2f) "
+                  "exp=%.2f hp=%lld sneak%d tgt%d blk%d mov%d spd%.2f",
+                  now, pos.x, pos.z, goal.Point.x, goal.Point.z, _corner.x, _corner.z, goal.Strike, goal.Charge,
+                  goal.Hide, now < _boldUntil, dir.x, dir.y, _threats.Exposure(pos, 0.f, 0.f, 0.f),
+                  (long long)player.BaseAttr().HP, player.IsSneaking(), player.Target() != nullptr,
+                  player.IsBlockedControl(), player.IsMoving(), player.CurrentSpeed());
+    engine::Log::Info(t);
   }
-  const float deflection = someoneNear ? kWalk : kSprint;
+  const float deflection = sprint ? kSprint : kWalk;
   Press({dir.x * deflection, dir.y * deflection});
 }
 
 bool AutoPlayer::AnswerScreen() {
   // By screen, what a player going on would press, first choice first.
   static const char* const kChoices[] = {
-      "Button_Upgrade",   // the skill offer's free pick; the upgrade screen's purchase (once a visit)
-      "Button_Continue",  // a cleared or a lost map
-      "Button_Go",        // the next level
-      "Button_Restart",   // the whole chain played: the next pass
-      "Button_Close",     // the upgrade screen after its purchase, the skill list
+      "Button_Upgrade",    // the skill offer's free pick; the upgrade screen's purchase while the gold lasts
+      "Button_UpgradeAD",  // the other offers, through an advert each
+      "Button_Ad",         // a cleared map's reward multiplied through an advert
+      "Button_Continue",   // a cleared map; a lost one revived through an advert
+      "Button_Go",         // the next level
+      "Button_Restart",    // the whole chain played: the next pass; a lost map the revive did not save
+      "Button_Close",      // the upgrade screen after its purchases, the skill offer, the skill list
   };
   auto* events = _engine.GetSystem<engine::ui::EventSystem>();
   if (!events) return false;
-  engine::ui::Button* choice = nullptr;
-  bool upgradeScreen = false;
+  const engine::ui::Button* choice = nullptr;
+  std::string screen;
+  const std::vector<engine::ui::Button*> buttons = _engine.FindObjectsOfType<engine::ui::Button>();
   for (const char* name : kChoices) {
-    for (engine::ui::Button* b : _engine.FindObjectsOfType<engine::ui::Button>()) {
-      engine::GameObject& go = b->GetGameObject();
+    if (choice) break;
+    const engine::ui::Button* best = nullptr;
+    int bestRank = 1 << 30;
+    for (const engine::ui::Button* b : buttons) {
+      const engine::GameObject& go = b->GetGameObject();
       if (go.Name() != name || !go.ActiveInHierarchy() || !b->IsInteractable()) continue;
       const engine::GameObject* root = &go;
       while (root->GetTransform().Parent()) root = &root->GetTransform().Parent()->GetGameObject();
-      const bool inUpgrade = root->Name().find("upgrade_player_attr") != std::string::npos;
-      upgradeScreen = upgradeScreen || inUpgrade;
-      if (inUpgrade && std::string(name) == "Button_Upgrade" && _upgradeTried) continue;
-      if (!choice) choice = b;
+      const std::string& rootName = root->Name();
+      const std::string button = name;
+      int rank = 0;
+      if (rootName.find("upgrade_player_attr") != std::string::npos && button == "Button_Upgrade") {
+        const auto& save = DataCtl::Instance().Player;
+        const int32_t price = save ? ConfigCtl::Instance().FindInnateConsume(save->InnateLevel) : -1;
+        if (!save || price < 0 || save->Gold < price || _upgradesThisVisit >= kUpgradesPerVisit) continue;
+      }
+      if (button == "Button_UpgradeAD" || button == "Button_Ad") {
+        if (_adTaps >= kAdsPerVisit) continue;
+      }
+      if (button == "Button_Restart" && rootName.find("mission_failed") != std::string::npos && _adTaps == 0) {
+        continue;  // the revive first
+      }
+      const GameSelectBuff* offer = nullptr;
+      for (const engine::Transform* t = &go.GetTransform(); t && !offer; t = t->Parent()) {
+        offer = t->GetGameObject().GetComponent<GameSelectBuff>();
+      }
+      if (offer && (button == "Button_Upgrade" || button == "Button_UpgradeAD")) {
+        // The offer this button belongs to, by the skill it raises.
+        rank = 1000;
+        for (const auto& s : offer->SelectSkills()) {
+          const engine::GameObject* cell = s && s->UI ? s->UI.Get() : nullptr;
+          if (!cell || !s->Conf) continue;
+          for (const engine::Transform* t = &go.GetTransform(); t; t = t->Parent()) {
+            if (&t->GetGameObject() == cell) rank = SkillPreference(s->Conf->Type);
+          }
+        }
+      }
+      if (rank < bestRank) bestRank = rank, best = b, screen = rootName;
     }
+    choice = best;
   }
-  if (!upgradeScreen) _upgradeTried = false;
-  if (!choice) return false;
+  if (!choice) {
+    _screen.clear();
+    return false;
+  }
+  if (screen != _screen) {
+    _screen = screen;
+    _upgradesThisVisit = 0;
+    _adTaps = 0;
+  }
   Lift();
   const int64_t frame = _engine.GetTime().frameCount;
   if (frame < _nextTap) return true;
   // Screens open with a short animation: a tap every half second until the screen answers.
   _nextTap = frame + 30;
-  if (upgradeScreen && choice->GetGameObject().Name() == "Button_Upgrade") _upgradeTried = true;
+  const std::string& name = choice->GetGameObject().Name();
+  if (name == "Button_Upgrade" && screen.find("upgrade_player_attr") != std::string::npos) ++_upgradesThisVisit;
+  if (name == "Button_UpgradeAD" || name == "Button_Ad" ||
+      (name == "Button_Continue" && screen.find("mission_failed") != std::string::npos)) {
+    ++_adTaps;
+  }
   auto* rect = choice->GetGameObject().GetComponent<engine::ui::RectTransform>();
   if (rect) Tap(rect->ScreenRect().Center());
   return true;
@@ -240,9 +537,12 @@ void AutoPlayer::Press(engine::Vec2 offset) {
   const engine::Vec2 size = events->ScreenSize();
   const engine::Vec2 anchor{540.f, 500.f};  // the lower middle of the screen: clear of the HUD's buttons
   if (!_down) {
+    // The finger lands first and drags on the next frame: the stick takes hold where it lands, and a drag made in
+    // the same frame would count as where it landed.
     _anchor = InputScriptPlayer::ToScreen(anchor, size);
     events->PointerDown(kPointer, _anchor);
     _down = true;
+    return;
   }
   events->PointerMove(kPointer, InputScriptPlayer::ToScreen({anchor.x + offset.x, anchor.y + offset.y}, size));
 }

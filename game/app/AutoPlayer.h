@@ -6,6 +6,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
+#include "game/app/ThreatMap.h"
 
 namespace engine {
 class Engine;
@@ -13,13 +14,18 @@ class Engine;
 
 namespace tolvek {
 
+class GameMonsterCtl;
 class GamePlayerCtl;
 
 // A test player (--autoplay): it plays through the same input as a person, a finger on the floating joystick, and
-// decides by reading the world: the player's place, the portal, the navigation mesh, the other actors. It never
-// calls a game rule. It walks the mesh's path to the portal, walking (sneaking) while another actor is near and
-// sprinting when none is. On the screens between maps it picks the first free skill, buys one innate upgrade a
-// visit, continues, goes on to the next level and starts the next pass.
+// decides by reading the world: the player's place, the portal, the navigation mesh, the monsters and their cones,
+// the pickups, chests, shrines and pads. It never calls a game rule. It follows the mesh's path to where it is
+// going, choosing each step so as to stay out of the vision cones (as they turn and walk), waiting for a cone to
+// sweep past, walking (sneaking) where a hearing cone may reach and sprinting where none does. It picks up what
+// lies near its way, hunts the monsters it can reach from behind (always on a boss map), strikes when the ambush
+// is ready and keeps out of sight while it is not, and charges a monster that has seen it. On the screens between
+// maps it takes the skill it likes best, the other offers through adverts, buys innates while the gold lasts,
+// takes the advert's multiplied reward, revives through the advert, and goes on.
 //
 // It logs one line per sub-level it leaves (sub-level, game seconds, kills, gold, deaths, outcome) and a summary
 // when the run ends, and ends the run itself once it has played `subLevels` sub-levels (0: no limit), once
@@ -30,7 +36,7 @@ class AutoPlayer : public engine::EngineSystem {
     int passes = 1;
     int subLevels = 0;
     double timeoutSeconds = 300.0;
-    bool hunt = false;  // go for the monsters on maps with a portal too (a boss map is always hunted)
+    bool hunt = true;  // go for the monsters on maps with a portal too (a boss map is always hunted)
   };
   AutoPlayer(engine::Engine& engine, Limits limits);
   ~AutoPlayer() override;
@@ -48,9 +54,20 @@ class AutoPlayer : public engine::EngineSystem {
   std::string Place() const;
   // The saved position as one number that grows along the chain.
   int64_t Progress() const;
+  struct Goal {
+    engine::Vec3 Point;
+    bool Strike = false;  // a monster is in reach: stand and let the assassin strike
+    bool Charge = false;  // straight at it, sprinting, whatever sees the assassin
+    bool Hide = false;    // keep out of sight of `From` until the ambush is ready again
+    engine::Vec3 From;
+  };
   void Steer(GamePlayerCtl& player);
-  // Where to go: behind the nearest monster while hunting, else the portal; `strike` when one is in reach.
-  bool ChooseGoal(const GamePlayerCtl& player, engine::Vec3& goal, bool& strike) const;
+  // Where to go and how: a monster that sees the assassin, a monster to hunt, something to pick up, the portal.
+  bool ChooseGoal(const GamePlayerCtl& player, Goal& goal);
+  // The next corner of the mesh's path towards `goal`; a jump pad when the goal cannot be walked to.
+  void UpdateCorner(engine::Vec3 pos, engine::Vec3 goal);
+  // The stick's direction for this frame (zero: stand), out of the cones as far as it can.
+  engine::Vec2 ChooseStep(const GamePlayerCtl& player, const Goal& goal, bool& sprint);
   // Taps the button a player would on the screen that is open (a skill, continue, go); false when none is open.
   bool AnswerScreen();
   void Tap(engine::Vec2 screen);
@@ -88,7 +105,21 @@ class AutoPlayer : public engine::EngineSystem {
   bool _listening = false;
   bool _finished = false;
   int64_t _nextTap = 0;
-  bool _upgradeTried = false;  // one purchase per visit to the upgrade screen, then it closes
+  int _upgradesThisVisit = 0;  // purchases on this visit to the upgrade screen
+  std::string _screen;         // the screen answered last, so each visit's counters start afresh
+  int _adTaps = 0;             // advert buttons tapped on this visit
+  ThreatMap _threats;
+  const GameMonsterCtl* _prey = nullptr;  // the monster hunted, compared only, never followed
+  double _progressAt = 0.0;               // game time the goal last came nearer
+  float _bestDistance = 1e9f;             // nearest the bot has come to its goal since then
+  engine::Vec3 _lastGoal;
+  double _boldUntil = -1.0;
+  int64_t _nextStep = 0;  // frame of the next choice of step
+  engine::Vec2 _step;
+  bool _sprint = false;
+  double _escapeUntil = -1.0;  // till then it sidesteps out of where it got stuck
+  engine::Vec2 _escapeDir;
+  float _escapeSide = 1.f;  // till then it walks through the cones: waiting got it nowhere
 };
 
 }  // namespace tolvek

@@ -79,6 +79,26 @@ TEST_F(PlayerCombatTest, AKillingAmbushPaysTheRewardAndClearsTheCooldownForTheNe
   ASSERT_TRUE(Until([&] { return Record().Gold == gold + monster->Reward(); }, 300));
 }
 
+TEST_F(PlayerCombatTest, ASequenceSkillQueuedByAnAmbushLandsOnItsSwingAndTheFightGoesOn) {
+  Start();
+  FightSkillData backstab;
+  backstab.Type = GameSkillType::Backstab;
+  backstab.Level = 1;
+  GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(backstab));
+  GameMonsterCtl* monster = Find("Monsters/1")->GetComponent<GameMonsterCtl>();
+  monster->BaseAttr().MaxHP = monster->BaseAttr().HP = 5000;  // survives the ambush and the skill
+  WarpPlayer(monster->GetTransform().Position() - monster->GetTransform().Forward() * 1.f);
+  ASSERT_TRUE(Until([&] { return Player()->State() == GamePlayerState::SkillAttack; }, 120))
+      << "the ambush queues the owned sequence skill";
+  const int64_t before = monster->BaseAttr().HP;
+  ASSERT_TRUE(Until([&] { return Player()->State() != GamePlayerState::SkillAttack || !Player()->Target(); }, 120))
+      << "the skill swing lands and lets go of the target";
+  // Backstab I: (0.5 + 1) x ATK 100, then plain swings go on against the stunned monster.
+  EXPECT_LE(monster->BaseAttr().HP, before - 150);
+  const int64_t afterSkill = monster->BaseAttr().HP;
+  ASSERT_TRUE(Until([&] { return monster->BaseAttr().HP < afterSkill; }, 120)) << "the fight goes on";
+}
+
 TEST_F(PlayerCombatTest, AShadowstepChainOfTwoDashesOnInSlowMotionRenewsOnKillsAndEndsWithTheBlurOff) {
   Start();
   FightSkillData shadowstep;
