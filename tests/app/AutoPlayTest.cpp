@@ -61,7 +61,8 @@ class AutoPlayTest : public ::testing::Test {
   fs::path dir;
 };
 
-// The bot steers the joystick along the navigation mesh's path and brings the assassin to the first map's portal.
+// The bot steers the joystick along the navigation mesh's path and brings the assassin to the first map's portal
+// (after the monsters and chests on its way: a minute of play is enough).
 TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
   testsupport::LogCapture log;
   GameOptions o;
@@ -73,7 +74,7 @@ TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
   GameApp game(o);
   ASSERT_TRUE(game.Init());
   float startDistance = -1.f, closest = 1e9f;
-  for (int i = 0; i < 1500 && !game.Engine().QuitRequested(); ++i) {
+  for (int i = 0; i < 3600 && !game.Engine().QuitRequested(); ++i) {
     game.Engine().Frame();
     auto* player = game.Engine().FindObjectOfType<GamePlayerCtl>();
     engine::GameObject* portal = engine::GameObject::Find("Portal");
