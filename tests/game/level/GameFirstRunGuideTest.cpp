@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/actors/GameActorDisplay.h"
+#include "game/actors/GameplaySkillList.h"
 #include "game/data/SettingsCtl.h"
 #include "game/level/GamePauseCtl.h"
 #include "game/monsters/FieldOfView.h"
@@ -238,6 +239,42 @@ TEST_F(GameFirstRunGuideTest, ATapPutsATipAwayAndSkipMarksEveryTipLeftAsSeenForG
     BringMoment(tip);
     Frames(30);
     EXPECT_EQ(Showing(), std::nullopt) << GameFirstRunGuide::Flag(tip);
+  }
+}
+
+TEST_F(GameFirstRunGuideTest, NoTipStartsUnderAScreenOrThePausePanelAndItComesOnceTheyAreGone) {
+  StartGame();
+  ASSERT_TRUE(UntilTip(GuideTip::Move, 5));
+  Tap({10.f, 10.f});
+  ASSERT_EQ(Showing(), std::nullopt);
+  auto* lifecycle = Engine().GetSystem<engine::AppLifecycle>();
+  struct Case {
+    const char* over;
+    std::function<void()> open, close;
+    GuideTip tip;
+    std::function<void()> moment;
+  };
+  const std::vector<Case> cases = {
+      {"the skill list", [&] { Hud()->ShowSkillList(); },
+       [&] { engine::Destroy(&Engine().FindObjectOfType<GameplaySkillList>()->GetGameObject()); }, GuideTip::Cones,
+       [&] { StandByACone(); }},
+      {"the pause panel", [&] { lifecycle->Notify(engine::AppEvent::FocusLost); },
+       [&] { GamePauseCtl::Instance().Resume(); }, GuideTip::Ambush, [&] { StandBehindAMonster(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.over);
+    StandAtTheStart();
+    Frames(2);
+    c.open();
+    Frames(5);
+    c.moment();
+    Frames(30);
+    EXPECT_EQ(Showing(), std::nullopt);
+    EXPECT_EQ(SavedSettings().count(GameFirstRunGuide::Flag(c.tip)), 0u) << "not spent where it cannot be read";
+    c.moment();
+    c.close();
+    EXPECT_TRUE(UntilTip(c.tip, 10));
+    Tap({10.f, 10.f});
   }
 }
 
