@@ -115,6 +115,7 @@ void GamePauseCtl::Resume() {
   _settingsPanel = {};
   _pausePanel = {};
   _settingsFromHud = false;
+  _heldForPanel = false;
   Release();
 }
 
@@ -139,6 +140,19 @@ void GamePauseCtl::CloseSettings() {
     return;
   }
   if (GamePausePanel* p = _pausePanel.Get()) p->GetGameObject().SetActive(true);
+}
+
+bool GamePauseCtl::HoldForPanel() {
+  if (_paused || !InPlay()) return false;
+  _heldForPanel = true;
+  Hold();
+  return true;
+}
+
+void GamePauseCtl::ReleaseForPanel() {
+  if (!_heldForPanel) return;
+  _heldForPanel = false;
+  if (_paused && !_pausePanel.Get() && !_settingsPanel.Get()) Release();
 }
 
 void GamePauseCtl::Hold() {

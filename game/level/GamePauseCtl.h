@@ -38,6 +38,11 @@ class GamePauseCtl : public SceneSingleton<GamePauseCtl> {
   // The settings over the pause panel; from the HUD (not paused), they pause the game without the pause panel.
   void OpenSettings();
   void CloseSettings();
+  // A panel the player opened during play (the replay) holds the game behind it as the settings from the HUD do;
+  // false when nothing was held (not in play, or already paused). ReleaseForPanel brings back the scale the game
+  // had, unless the pause panel or the settings have come up meanwhile: then 继续 does.
+  bool HoldForPanel();
+  void ReleaseForPanel();
 
   // Writes the periodic save's records now; on failure logs, tries once more, and returns whether one went through.
   bool SaveNow(const std::string& why);
@@ -60,6 +65,7 @@ class GamePauseCtl : public SceneSingleton<GamePauseCtl> {
 
   bool _paused = false;
   bool _settingsFromHud = false;
+  bool _heldForPanel = false;
   float _keptTimeScale = 1.f;
   int _holdGeneration = 0;
   engine::Weak<GamePausePanel> _pausePanel;

@@ -22,6 +22,7 @@
 #include "game/data/ConfigCtl.h"
 #include "game/data/DataCtl.h"
 #include "game/level/Context.h"
+#include "game/level/GameReplayRecorder.h"
 #include "game/level/GameTransition.h"
 #include "game/level/GameplayUICtl.h"
 #include "game/level/LevelManager.h"
@@ -69,6 +70,8 @@ void GameplayCtl::Start() {
     GameAudioManager::Instance().PlaySound(Audios::AU_COMMON_RES);
   }
   RegisterEvents();
+  // The map's last seconds, for the replay of why the assassin was seen.
+  GetGameObject().AddComponent<GameReplayRecorder>();
   GameplayUICtl* hud = Hud();
   if (hud) hud->UpdateMonsterNum(static_cast<int>(_monsters.size()));
   engine::Weak<GameplayCtl> self(this);

@@ -69,6 +69,8 @@ class FieldOfView : public engine::Component {
   EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
   void DrawFieldOfView();
 
+  // The colour's meaning last set (VisionIdle before any).
+  ConeTone Tone() const { return _tone; }
   // The cone's world heading now, degrees.
   float Heading() const;
   // Rays cast by the last DrawFieldOfView (the fan and its bisections); 0 when it kept the fan it had because

@@ -240,10 +240,12 @@ void GameMonsterCtl::HandleBasicLogic() {
       if (_currentHandUpTime > 0.f) {
         _currentHandUpTime -= dt;
       } else {
+        const bool turned = _state != MonsterState::Attack;
         _state = MonsterState::Attack;
         _target = player;
         _currentHandUpTime = display->AttackSpaceTime;
         Attack();
+        if (turned) OnSightAttack.Emit(this);
       }
       StopMove();
       sawPlayer = true;
@@ -616,6 +618,7 @@ void GameMonsterCtl::OnAttack1() {
   GameMonsterDisplay* display = _monsterDisplay.Get();
   if (!player || !display) return;
   GameActorDamage damage{BaseAttr().ATK, false};
+  OnStrikePlayer.Emit(this);
   if (display->AttackMode == MonsterAttackMode::SpellCaster) {
     if (GameEmitter* emitter = GetGameObject().GetComponentInChildren<GameEmitter>()) emitter->Attack(player, damage);
   } else {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Transform.h"
 #include "game/actors/GameActor.h"
 #include "game/monsters/MonsterAlertData.h"
@@ -41,6 +42,10 @@ class GameMonsterCtl : public GameActor {
 
   std::vector<MonsterRunAwayInfo> _runAwayPoints;
   std::vector<MonsterPartol> Partols;
+  // The moment its sight turns it to attack the assassin (not each swing after).
+  engine::Signal<GameMonsterCtl*> OnSightAttack;
+  // Each strike at the assassin: a melee hit or a projectile sent its way.
+  engine::Signal<GameMonsterCtl*> OnStrikePlayer;
 
   void Awake() override;
   void Start() override;

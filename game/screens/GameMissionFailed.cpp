@@ -8,11 +8,13 @@
 #include "game/actors/GamePlayerAttr.h"
 #include "game/core/Vibration.h"
 #include "game/level/Context.h"
+#include "game/level/GameReplayRecorder.h"
 #include "game/level/GameTransition.h"
 #include "game/level/LevelManager.h"
 #include "game/presentation/GameAudioManager.h"
 #include "game/screens/AdManager.h"
 #include "game/screens/AdResult.h"
+#include "game/screens/GameReplayPanel.h"
 
 namespace tolvek {
 
@@ -34,6 +36,10 @@ void GameMissionFailed::Start() {
   On(GameEvent::AdSomeoneCompleted, [this](const EventParams& p) { OnAdCompleted(p); });
   if (engine::ui::CanvasGroup* tips = _tips.Get()) tips->Alpha = 0.f;
   if (engine::ui::Button* exit = _btnExit.Get()) exit->Interactable = false;
+  if (engine::ui::Button* replay = _btnReplay.Get()) {
+    const GameReplayRecorder* recorder = GameReplayRecorder::Current();
+    replay->GetGameObject().SetActive(recorder && !recorder->LatestClip().Empty());
+  }
   engine::Tween::DelayedCall(this, 2.f, [this] {
     if (engine::ui::CanvasGroup* tips = _tips.Get()) tips->Alpha = 1.f;
     if (engine::ui::Button* exit = _btnExit.Get()) exit->Interactable = true;
@@ -73,6 +79,14 @@ void GameMissionFailed::OnExit() {
   engine::ui::Button* exit = _btnExit.Get();
   if (exit && !exit->Interactable) return;
   OnRestart();
+}
+
+void GameMissionFailed::OnReplay() {
+  if (_closed || GameReplayPanel::Find()) return;
+  const GameReplayRecorder* recorder = GameReplayRecorder::Current();
+  if (!recorder || recorder->LatestClip().Empty()) return;
+  // The game is over behind this panel: nothing to hold.
+  GameReplayPanel::Open(recorder->LatestClip(), false);
 }
 
 void GameMissionFailed::Close() {

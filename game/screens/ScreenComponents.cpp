@@ -60,7 +60,8 @@ void RegisterScreenComponents() {
       .Field("_textMultiple", &GameMissionCompleted::_textMultiple);
   r.Register<GameMissionFailed>("GameMissionFailed")
       .Field("_tips", &GameMissionFailed::_tips)
-      .Field("_btnExit", &GameMissionFailed::_btnExit);
+      .Field("_btnExit", &GameMissionFailed::_btnExit)
+      .Field("_btnReplay", &GameMissionFailed::_btnReplay);
   r.Register<GameOpenNewLevelUI>("GameOpenNewLevelUI")
       .Field("_textName", &GameOpenNewLevelUI::_textName)
       .Field("_textReward", &GameOpenNewLevelUI::_textReward)
@@ -98,6 +99,7 @@ void RegisterScreenComponents() {
   actions.Register("GameMissionFailed.OnContinue", &GameMissionFailed::OnContinue);
   actions.Register("GameMissionFailed.OnRestart", &GameMissionFailed::OnRestart);
   actions.Register("GameMissionFailed.OnExit", &GameMissionFailed::OnExit);
+  actions.Register("GameMissionFailed.OnReplay", &GameMissionFailed::OnReplay);
   actions.Register("GameOpenNewLevelUI.OnGo", &GameOpenNewLevelUI::OnGo);
   actions.Register("GamePass.OnRestart", &GamePass::OnRestart);
 }
