@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -197,6 +200,21 @@ TEST_F(ReplayRecorderTest, TheFailedScreensReplayShowsTheDeathAndClosingLeavesTh
   EXPECT_NE(Recorder(), recorder) << "the map came again with a recorder of its own";
   EXPECT_TRUE(Recorder()->DeathClip().Empty());
   EXPECT_TRUE(Recorder()->SpottedClip().Empty());
+}
+
+TEST_F(ReplayRecorderTest, TheReadmeInputOpensTheReplayOfTheSpotting) {
+  std::ifstream in(std::string(TOLVEK_SOURCE_DIR) + "/docs/replay_input.txt");
+  ASSERT_TRUE(in) << "docs/replay_input.txt";
+  std::stringstream script;
+  script << in.rdbuf();
+  Start(script.str());
+  ASSERT_TRUE(Until([] { return GameReplayPanel::Find() != nullptr; }, 900)) << "the tip was not there to tap";
+  const ReplayClip& clip = GameReplayPanel::Find()->Clip();
+  EXPECT_EQ(clip.Why, ReplayClip::Reason::Spotted);
+  EXPECT_GE(clip.Focus, 0);
+  EXPECT_TRUE(std::any_of(clip.Frames.begin(), clip.Frames.end(), [](const ReplaySnapshot& s) {
+    return s.Player.NoiseRadius > 0.f;
+  })) << "the picture shows the sprint's rings";
 }
 
 TEST_F(ReplayRecorderTest, MovingToTheNextSubLevelForgetsTheRecord) {
