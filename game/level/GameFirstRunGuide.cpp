@@ -174,6 +174,8 @@ std::optional<GuideTip> GameFirstRunGuide::Moment(const GameplayCtl& gameplay, c
 }
 
 void GameFirstRunGuide::LateUpdate() {
+  // Every tip seen (most runs): nothing to look for.
+  if (!_showing && std::all_of(std::begin(kTips), std::end(kTips), Seen)) return;
   GameplayCtl* gameplay = InPlay();
   WatchTaps(gameplay != nullptr);
   GamePlayerCtl* player = gameplay ? gameplay->Player() : nullptr;
