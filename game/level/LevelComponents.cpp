@@ -4,6 +4,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiActionRegistry.h"
 #include "game/level/GameFirstRunGuide.h"
 #include "game/level/GameIrisCover.h"
 #include "game/level/GamePauseCtl.h"
@@ -37,6 +38,9 @@ void RegisterLevelComponents() {
       .Field("_boostAttrTip", &GameplayUICtl::_boostAttrTip)
       .Field("_textLevelName", &GameplayUICtl::_textLevelName)
       .Field("_textPassCount", &GameplayUICtl::_textPassCount);
+  auto& actions = engine::ui::UiActionRegistry::Global();
+  actions.Register("GameplayUICtl.OnOpenUpgradePlayerAttr", &GameplayUICtl::OnOpenUpgradePlayerAttr);
+  actions.Register("GameplayUICtl.ShowSkillList", &GameplayUICtl::ShowSkillList);
   registry.Register<GameIrisCover>("GameIrisCover")
       .Field("_mask", &GameIrisCover::_mask)
       .Field("_color", &GameIrisCover::_color);

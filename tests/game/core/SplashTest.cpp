@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAssets.h"
+#include "engine/ui/UiActionRegistry.h"
 #include "engine/ui/UiComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/Main.h"
@@ -23,14 +24,20 @@
 namespace tolvek {
 namespace {
 
-// Component types a scene names that nothing registered in this program: they belong to subsystems above the
-// framework and load as inert stand-ins here.
+// Component types and button actions a scene names that nothing registered in this program: they belong to
+// subsystems above the framework and load as inert stand-ins here.
 void StandInForOthers(engine::AssetStore& store, const std::string& sceneKey) {
   const engine::Asset* scene = store.Get(sceneKey);
   ASSERT_NE(scene, nullptr) << sceneKey;
+  auto& actions = engine::ui::UiActionRegistry::Global();
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& object) {
     for (const auto& c : object.value("components", nlohmann::json::array())) {
       engine::ComponentRegistry::Global().RegisterRaw(c.value("type", ""));
+      const nlohmann::json fields = c.value("fields", nlohmann::json::object());
+      for (const auto& call : fields.value("onClick", nlohmann::json::array())) {
+        const std::string name = call.value("action", "");
+        if (!actions.Find(name)) actions.Register(name, [](engine::GameObject&) {});
+      }
     }
     for (const auto& child : object.value("children", nlohmann::json::array())) walk(child);
   };

@@ -161,5 +161,19 @@ TEST_F(HudTest, ScreensOpenOverEverythingAndOneThatIsNotThereLeavesTheGamePlayab
   EXPECT_FALSE(ctl->IsStopControl());
 }
 
+TEST_F(HudTest, TheHudButtonsOpenTheInnateUpgradeAndTheSkillListByATap) {
+  struct Case {
+    const char* button;
+    const char* screen;
+  };
+  for (const Case& c :
+       {Case{"Button_UpgradeAttr", "Root/p_upgrade_player_attr"}, Case{"Button_SkillList", "Root/p_skill_list"}}) {
+    // A real tap at the button's centre, so the layout, the raycast and the bound action are all in the way.
+    Start(std::string("200 tap Root/UIGameplay/") + c.button + "\n");
+    EXPECT_TRUE(Until([&] { return Find(c.screen) != nullptr; }, 400)) << c.button << " opens " << c.screen;
+    Stop();
+  }
+}
+
 }  // namespace
 }  // namespace tolvek
