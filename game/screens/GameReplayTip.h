@@ -15,7 +15,8 @@ class GameReplayTip : public engine::Component {
   static constexpr const char* C_NAME = "ButtonReplay";
   static constexpr float C_SECONDS = 6.f;
 
-  // On the HUD, top right under the settings button; null without a HUD. A tip already up is replaced.
+  // On the HUD, top right under the settings button and the ambush cooldown; null without a HUD. A tip already up is
+  // replaced.
   static GameReplayTip* Show(GameReplayRecorder& recorder);
   void OnTap();
   void Hide();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/actors/GameActorDamage.h"
 #include "game/level/GamePauseCtl.h"
 #include "game/level/GameReplayRecorder.h"
@@ -113,6 +114,15 @@ TEST_F(ReplayRecorderTest, TheTipOffersTheReplayWithoutStoppingTheGameAndHoldsIt
   GameReplayTip* tip = Recorder()->Tip();
   ASSERT_NE(tip, nullptr) << "the first spotting offers its replay";
   EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f) << "the tip alone changes no time";
+  // It covers none of the HUD's own controls.
+  const engine::ui::Rect tipRect = engine::ui::RectTransform::Of(tip->GetGameObject()).ScreenRect();
+  for (const char* path :
+       {"Root/UIGameplay/StunnedCD", "Root/UIGameplay/ButtonSettings", "Root/UIGameplay/UIGameNextSkillList",
+        "Root/UIGameplay/FightPose", "Root/UIGameplay/TopBar"}) {
+    engine::GameObject* other = Find(path);
+    ASSERT_NE(other, nullptr) << path;
+    EXPECT_FALSE(tipRect.Overlaps(engine::ui::RectTransform::Of(*other).ScreenRect())) << path;
+  }
   EXPECT_EQ(GameReplayPanel::Find(), nullptr);
   const int64_t spottedAt = Recorder()->SpottedFrame();
   Frames(30);
