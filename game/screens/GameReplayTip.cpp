@@ -18,9 +18,10 @@ GameReplayTip* GameReplayTip::Show(GameReplayRecorder& recorder) {
   engine::ui::Button* button = panel::MakeButton(*hud, C_NAME, GameReplayPanel::C_TEXT_BUTTON, {0, 0}, {170, 110},
                                                  {0.85f, 0.42f, 0.12f, 0.85f}, 48);
   auto& rect = engine::ui::RectTransform::Of(button->GetGameObject());
-  // Under the settings button and the ambush cooldown (StunnedCD, down to -485), clear of where the joystick is held.
+  // Under the settings button, the ambush cooldown (down to -485) and the first-run tips (down to -570), clear of
+  // where the joystick is held.
   rect.SetAnchors({1, 1}, {1, 1});
-  rect.SetAnchoredPosition({-110, -575});
+  rect.SetAnchoredPosition({-110, -640});
   auto* self = button->GetGameObject().AddComponent<GameReplayTip>();
   self->_recorder = &recorder;
   button->OnClick.AddListener(self, [self] { self->OnTap(); });

@@ -116,13 +116,16 @@ TEST_F(ReplayRecorderTest, TheTipOffersTheReplayWithoutStoppingTheGameAndHoldsIt
   EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f) << "the tip alone changes no time";
   // It covers none of the HUD's own controls.
   const engine::ui::Rect tipRect = engine::ui::RectTransform::Of(tip->GetGameObject()).ScreenRect();
-  for (const char* path :
-       {"Root/UIGameplay/StunnedCD", "Root/UIGameplay/ButtonSettings", "Root/UIGameplay/UIGameNextSkillList",
-        "Root/UIGameplay/FightPose", "Root/UIGameplay/TopBar"}) {
-    engine::GameObject* other = Find(path);
-    ASSERT_NE(other, nullptr) << path;
-    EXPECT_FALSE(tipRect.Overlaps(engine::ui::RectTransform::Of(*other).ScreenRect())) << path;
+  engine::GameObject* hud = Find("Root/UIGameplay");
+  ASSERT_NE(hud, nullptr);
+  int others = 0;
+  for (engine::Transform* child : hud->GetTransform().Children()) {
+    engine::GameObject& other = child->GetGameObject();
+    if (&other == &tip->GetGameObject() || !other.ActiveSelf()) continue;
+    ++others;
+    EXPECT_FALSE(tipRect.Overlaps(engine::ui::RectTransform::Of(other).ScreenRect())) << other.Name();
   }
+  EXPECT_GT(others, 3);
   EXPECT_EQ(GameReplayPanel::Find(), nullptr);
   const int64_t spottedAt = Recorder()->SpottedFrame();
   Frames(30);
