@@ -66,7 +66,7 @@ TEST_F(ScriptRunTest, TheShippedFirstMapScriptEndsItByThePortalAndPrintsTheMapsL
       "(^|\n)sub-level 1-1 \\(map_1_1\\): entered, ended by portal after ([0-9.]+) s, gold ([0-9]+), kills ([0-9]+)\n");
   ASSERT_TRUE(std::regex_search(r.output, m, line)) << r.output;
   EXPECT_GT(std::stod(m[2].str()), 5.0) << "walked there, not put there";
-  EXPECT_GT(std::stoi(m[4].str()), 0) << "the walk passes behind guards and strikes them";
+  EXPECT_GT(std::stoi(m[4].str()), 0) << "the walk strikes the guards it comes near";
   EXPECT_GT(std::stoi(m[3].str()), 0) << "their coins are in";
   EXPECT_EQ(r.output.find("ended by death"), std::string::npos) << r.output;
 }

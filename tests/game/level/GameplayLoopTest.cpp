@@ -324,6 +324,38 @@ TEST_F(GameplayMonstersTest, TheBossIsShownForTwoSecondsAndItsDeathEndsTheMapWit
   EXPECT_NE(Report.back().find("(map_1_3): entered, ended by boss"), std::string::npos) << Report.back();
 }
 
+// The README's first-map script opens with a kill from behind: the first guard never turns on the assassin and
+// falls to one blow, and its coins come in.
+TEST_F(GameplayMonstersTest, TheFirstMapScriptKillsTheFirstGuardFromBehindWithOneAmbush) {
+  Start(leveltest::ReadSourceFile("docs/play_1_1.txt"));
+  ASSERT_EQ(CurrentMap(), "map_1_1");
+  GameMonsterCtl* guard = Monster("1");
+  ASSERT_NE(guard, nullptr);
+  engine::Weak<GameMonsterCtl> weak(guard);
+  const int64_t full = guard->BaseAttr().HP;
+  const int64_t gold = Record().Gold;
+  int hits = 0;
+  int64_t last = full;
+  bool turned = false;
+  ASSERT_TRUE(Until(
+      [&] {
+        GameMonsterCtl* g = weak.Get();
+        if (!g) return true;
+        if (g->BaseAttr().HP != last) ++hits;
+        last = g->BaseAttr().HP;
+        turned = turned || g->FoundTarget() || g->State() == MonsterState::Attack;
+        return g->IsDead();
+      },
+      400))
+      << "dead within the script's first legs";
+  EXPECT_EQ(hits, 1) << "one blow";
+  EXPECT_EQ(last, 0);
+  EXPECT_FALSE(turned) << "it never turned on the assassin";
+  GameActorAttr& attr = GamePlayerAttr::Instance().BaseAttr();
+  EXPECT_EQ(attr.HP, attr.MaxHP) << "untouched";
+  EXPECT_TRUE(Until([&] { return Record().Gold > gold; }, 300)) << "the coins fly in";
+}
+
 // The README's fight picture is this input's frame 300 on map 3-3: it must still pose a fight there, with both marks
 // up in the camera's view.
 TEST_F(GameplayMonstersTest, TheReadmesFightInputStillPosesAnAmbushBesideAHearingGuard) {
