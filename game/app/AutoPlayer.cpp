@@ -30,6 +30,7 @@
 #include "game/monsters/GameEnvChestDisplay.h"
 #include "game/monsters/GameJumpPoint.h"
 #include "game/monsters/GameMonsterCtl.h"
+#include "game/monsters/GameMonsterDisplay.h"
 #include "game/monsters/GameSkillPoint.h"
 #include "game/screens/GameSelectBuff.h"
 #include "game/screens/GameSelectSkill.h"
@@ -51,6 +52,13 @@ constexpr double kPatienceSeconds = 12.0;
 constexpr double kBoldSeconds = 3.0;
 constexpr int kUpgradesPerVisit = 20;
 constexpr int kAdsPerVisit = 3;
+constexpr int64_t kReviveWaitFrames = 600;
+// The assassin's plain swings land about this often; a fight is taken standing only when the monster would fall in
+// this share of the time it takes to fell the assassin.
+constexpr double kSwingsPerSecond = 2.0;
+constexpr double kWinMargin = 0.6;
+constexpr int64_t kHuntHealthPercent = 45;
+constexpr double kSkipSeconds = 30.0;
 constexpr int kPathEveryFrames = 15;
 constexpr int kStepFrames = 4;
 constexpr int kStandFrames = 15;
@@ -119,6 +127,7 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     _nextPath = 0;
     _threats.Clear();
     _prey = nullptr;
+    _skipped.clear();
     _escapeUntil = -1.0;
     _nextStep = 0;
     _boldUntil = -1.0;
@@ -183,10 +192,29 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
     const float d = FlatDistance(w.Position, pos);
     if (d < seerDistance) seerDistance = d, seer = &w;
   }
+  // A fight the assassin would win standing (the monster stunned, an ambush to come, or it falls well before the
+  // assassin would): strike. Otherwise out of its sight until the ambush is ready again.
+  const auto& own = player.BaseAttr();
+  auto winnable = [&](const ThreatMap::Watcher& w) {
+    if (ambushReady || (w.Stunned && w.Monster->StunnedTime() > 0.8f)) return true;
+    const GameMonsterDisplay* d = w.Monster->MonsterDisplay();
+    const double theirRate =
+        static_cast<double>(w.Monster->BaseAttr().ATK) / (d ? std::max(d->AttackSpaceTime, 0.2f) : 1.f);
+    const double ourRate = static_cast<double>(own.ATK) * kSwingsPerSecond * 0.5;
+    if (ourRate <= 0.0) return false;
+    const double toKill = static_cast<double>(w.Hp) / ourRate;
+    const double toDie = theirRate > 0.0 ? static_cast<double>(own.HP) / theirRate : 1e9;
+    return toKill < toDie * kWinMargin;
+  };
   if (seer && seerDistance < seer->Radius + 1.5f) {
     goal.Point = seer->Position;
-    goal.Charge = true;
-    goal.Strike = seerDistance < reach * 0.9f;
+    if (winnable(*seer)) {
+      goal.Charge = true;
+      goal.Strike = seerDistance < reach * 0.9f;
+    } else {
+      goal.Hide = true;
+      goal.From = seer->Position;
+    }
     return true;
   }
 
@@ -213,10 +241,14 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
 
   // The hunt: the nearest monster that can be struck; the boss last while others live.
   const ThreatMap::Watcher* prey = nullptr;
-  if (!hasPortal || (_limits.hunt && _deaths == 0)) {
+  // Hit points carry from map to map: a wounded assassin leaves the optional fights alone.
+  const bool fit = own.HP * 100 >= own.MaxHP * kHuntHealthPercent;
+  if (!hasPortal || (_limits.hunt && _deaths == 0 && fit)) {
     float preyLength = 1e9f;
     for (const ThreatMap::Watcher& w : _threats.Watchers()) {
       if (!w.Targetable) continue;
+      // One it could not get at for long is left alone for a while, unless it is the last.
+      if (_skipped.count(w.Monster) && _skipped.at(w.Monster) > _engine.GetTime().time) continue;
       float length = PathLength(pos, w.Position);
       if (length < 0.f) length = FlatDistance(pos, w.Position) + 20.f;
       if (w.Boss) length += 30.f;
@@ -230,12 +262,12 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
     const GameMonsterCtl* m = prey->Monster;
     const float d = FlatDistance(prey->Position, pos);
     const bool stunned = prey->Stunned && m->StunnedTime() > 0.4f;
-    if (d < reach * 0.9f && (stunned || ambushReady || prey->SeesPlayer)) {
+    if (d < reach * 0.9f && (stunned || ambushReady || winnable(*prey))) {
       goal.Point = prey->Position;
       goal.Strike = true;
       return true;
     }
-    if (!stunned && !ambushReady) {
+    if (!stunned && !ambushReady && !winnable(*prey)) {
       // The ambush is not ready: out of its sight until it is, then from behind again.
       goal.Point = prey->Position;
       goal.Hide = true;
@@ -382,6 +414,12 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
   }
   _lastGoal = goal.Point;
   if (!goal.Hide && now - _progressAt > kPatienceSeconds) {
+    if (_prey && _threats.Watchers().size() > 1) {
+      // Hunting one no way round the cones reaches: another first.
+      _skipped[_prey] = now + kSkipSeconds;
+      _progressAt = now;
+      return Lift();
+    }
     _boldUntil = now + kBoldSeconds;
     _progressAt = now;
     _bestDistance = distance;
@@ -460,9 +498,12 @@ bool AutoPlayer::AnswerScreen() {
     for (const engine::ui::Button* b : buttons) {
       const engine::GameObject& go = b->GetGameObject();
       if (go.Name() != name || !go.ActiveInHierarchy() || !b->IsInteractable()) continue;
-      const engine::GameObject* root = &go;
-      while (root->GetTransform().Parent()) root = &root->GetTransform().Parent()->GetGameObject();
-      const std::string& rootName = root->Name();
+      // The screen: the panel right under the canvas root (p_select_buff, p_mission_failed, ...).
+      const engine::GameObject* panel = &go;
+      while (panel->GetTransform().Parent() && panel->GetTransform().Parent()->Parent()) {
+        panel = &panel->GetTransform().Parent()->GetGameObject();
+      }
+      const std::string& rootName = panel->Name();
       const std::string button = name;
       int rank = 0;
       if (rootName.find("upgrade_player_attr") != std::string::npos && button == "Button_Upgrade") {
@@ -473,8 +514,9 @@ bool AutoPlayer::AnswerScreen() {
       if (button == "Button_UpgradeAD" || button == "Button_Ad") {
         if (_adTaps >= kAdsPerVisit) continue;
       }
-      if (button == "Button_Restart" && rootName.find("mission_failed") != std::string::npos && _adTaps == 0) {
-        continue;  // the revive first
+      if (button == "Button_Restart" && rootName.find("mission_failed") != std::string::npos &&
+          (_adTaps == 0 || _engine.GetTime().frameCount < _reviveTappedAt + kReviveWaitFrames)) {
+        continue;  // the revive first, and time for its advert to play
       }
       const GameSelectBuff* offer = nullptr;
       for (const engine::Transform* t = &go.GetTransform(); t && !offer; t = t->Parent()) {
@@ -511,10 +553,12 @@ bool AutoPlayer::AnswerScreen() {
   _nextTap = frame + 30;
   const std::string& name = choice->GetGameObject().Name();
   if (name == "Button_Upgrade" && screen.find("upgrade_player_attr") != std::string::npos) ++_upgradesThisVisit;
-  if (name == "Button_UpgradeAD" || name == "Button_Ad" ||
-      (name == "Button_Continue" && screen.find("mission_failed") != std::string::npos)) {
+  if (name == "Button_UpgradeAD" || name == "Button_Ad") ++_adTaps;
+  if (name == "Button_Continue" && screen.find("mission_failed") != std::string::npos) {
     ++_adTaps;
+    _reviveTappedAt = frame;
   }
+  if (Tracing()) engine::Log::Info("trace tap " + name + " on " + screen);
   auto* rect = choice->GetGameObject().GetComponent<engine::ui::RectTransform>();
   if (rect) Tap(rect->ScreenRect().Center());
   return true;

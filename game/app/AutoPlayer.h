@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -105,13 +106,15 @@ class AutoPlayer : public engine::EngineSystem {
   bool _listening = false;
   bool _finished = false;
   int64_t _nextTap = 0;
-  int _upgradesThisVisit = 0;  // purchases on this visit to the upgrade screen
-  std::string _screen;         // the screen answered last, so each visit's counters start afresh
-  int _adTaps = 0;             // advert buttons tapped on this visit
+  int _upgradesThisVisit = 0;          // purchases on this visit to the upgrade screen
+  std::string _screen;                 // the screen answered last, so each visit's counters start afresh
+  int _adTaps = 0;                     // advert buttons tapped on this visit
+  int64_t _reviveTappedAt = -1000000;  // frame of the last tap on the revive
   ThreatMap _threats;
-  const GameMonsterCtl* _prey = nullptr;  // the monster hunted, compared only, never followed
-  double _progressAt = 0.0;               // game time the goal last came nearer
-  float _bestDistance = 1e9f;             // nearest the bot has come to its goal since then
+  const GameMonsterCtl* _prey = nullptr;             // the monster hunted, compared only, never followed
+  std::map<const GameMonsterCtl*, double> _skipped;  // monsters left alone till a game time, compared only
+  double _progressAt = 0.0;                          // game time the goal last came nearer
+  float _bestDistance = 1e9f;                        // nearest the bot has come to its goal since then
   engine::Vec3 _lastGoal;
   double _boldUntil = -1.0;
   int64_t _nextStep = 0;  // frame of the next choice of step
