@@ -52,6 +52,7 @@ constexpr double kPatienceSeconds = 12.0;
 constexpr double kBoldSeconds = 3.0;
 constexpr int kUpgradesPerVisit = 20;
 constexpr int kAdsPerVisit = 3;
+constexpr int kUpgradeOpensPerMap = 3;
 constexpr int64_t kReviveWaitFrames = 600;
 // The assassin's plain swings land about this often; a fight is taken standing only when the monster would fall in
 // this share of the time it takes to fell the assassin.
@@ -128,6 +129,7 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     _threats.Clear();
     _prey = nullptr;
     _skipped.clear();
+    _upgradeOpens = 0;
     _escapeUntil = -1.0;
     _nextStep = 0;
     _boldUntil = -1.0;
@@ -478,38 +480,55 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
 bool AutoPlayer::AnswerScreen() {
   // By screen, what a player going on would press, first choice first.
   static const char* const kChoices[] = {
-      "Button_Upgrade",    // the skill offer's free pick; the upgrade screen's purchase while the gold lasts
-      "Button_UpgradeAD",  // the other offers, through an advert each
-      "Button_Ad",         // a cleared map's reward multiplied through an advert
-      "Button_Continue",   // a cleared map; a lost one revived through an advert
-      "Button_Go",         // the next level
-      "Button_Restart",    // the whole chain played: the next pass; a lost map the revive did not save
-      "Button_Close",      // the upgrade screen after its purchases, the skill offer, the skill list
+      "Button_Upgrade",         // the skill offer's free pick; the upgrade screen's purchase while the gold lasts
+      "Button_UpgradeAD",       // the other offers, through an advert each
+      "Button_Ad",              // a cleared map's reward multiplied through an advert
+      "Button_Continue",        // a cleared map; a lost one revived through an advert
+      "Button_Go",              // the next level
+      "Button_Restart",         // the whole chain played: the next pass; a lost map the revive did not save
+      "Button_Close",           // the upgrade screen after its purchases, the skill offer, the skill list
+      "p_boost_innate_result",  // the innate just bought, shown until tapped
+      "Button_UpgradeAttr",     // the HUD's way to the upgrade screen, while the gold buys one
   };
   auto* events = _engine.GetSystem<engine::ui::EventSystem>();
   if (!events) return false;
   const engine::ui::Button* choice = nullptr;
   std::string screen;
   const std::vector<engine::ui::Button*> buttons = _engine.FindObjectsOfType<engine::ui::Button>();
-  for (const char* name : kChoices) {
-    if (choice) break;
-    const engine::ui::Button* best = nullptr;
-    int bestRank = 1 << 30;
-    for (const engine::ui::Button* b : buttons) {
-      const engine::GameObject& go = b->GetGameObject();
-      if (go.Name() != name || !go.ActiveInHierarchy() || !b->IsInteractable()) continue;
-      // The screen: the panel right under the canvas root (p_select_buff, p_mission_failed, ...).
+  // The screen on top first (the panel right under the canvas root drawn last: a screen opened over another
+  // takes the taps), then the first choice there, then the offer liked best.
+  int bestPanel = -1;
+  size_t bestChoice = std::size(kChoices);
+  int bestRank = 1 << 30;
+  for (const engine::ui::Button* b : buttons) {
+    const engine::GameObject& go = b->GetGameObject();
+    size_t choiceIndex = 0;
+    while (choiceIndex < std::size(kChoices) && go.Name() != kChoices[choiceIndex]) ++choiceIndex;
+    if (choiceIndex == std::size(kChoices) || !go.ActiveInHierarchy() || !b->IsInteractable()) continue;
+    {
       const engine::GameObject* panel = &go;
       while (panel->GetTransform().Parent() && panel->GetTransform().Parent()->Parent()) {
         panel = &panel->GetTransform().Parent()->GetGameObject();
       }
+      const int panelIndex = panel->GetTransform().SiblingIndex();
       const std::string& rootName = panel->Name();
-      const std::string button = name;
+      const std::string button = kChoices[choiceIndex];
       int rank = 0;
       if (rootName.find("upgrade_player_attr") != std::string::npos && button == "Button_Upgrade") {
         const auto& save = DataCtl::Instance().Player;
         const int32_t price = save ? ConfigCtl::Instance().FindInnateConsume(save->InnateLevel) : -1;
         if (!save || price < 0 || save->Gold < price || _upgradesThisVisit >= kUpgradesPerVisit) continue;
+      }
+      if (button == "Button_UpgradeAttr") {
+        const auto& save = DataCtl::Instance().Player;
+        const int32_t price = save ? ConfigCtl::Instance().FindInnateConsume(save->InnateLevel) : -1;
+        // Between fights only: the screen stops the game, but a monster that sees the assassin does not wait.
+        const GamePlayerCtl* player = _engine.FindObjectOfType<GamePlayerCtl>();
+        const bool playing = player && !player->IsDead() && _engine.GetTime().time - _startTime > 2.0;
+        if (!save || price < 0 || save->Gold < price || _upgradeOpens >= kUpgradeOpensPerMap || _threats.Seen() ||
+            !playing) {
+          continue;
+        }
       }
       if (button == "Button_UpgradeAD" || button == "Button_Ad") {
         if (_adTaps >= kAdsPerVisit) continue;
@@ -533,9 +552,14 @@ bool AutoPlayer::AnswerScreen() {
           }
         }
       }
-      if (rank < bestRank) bestRank = rank, best = b, screen = rootName;
+      const bool better = panelIndex != bestPanel     ? panelIndex > bestPanel
+                          : choiceIndex != bestChoice ? choiceIndex < bestChoice
+                                                      : rank < bestRank;
+      if (!better) continue;
+      bestPanel = panelIndex, bestChoice = choiceIndex, bestRank = rank;
+      choice = b;
+      screen = rootName;
     }
-    choice = best;
   }
   if (!choice) {
     _screen.clear();
@@ -553,6 +577,7 @@ bool AutoPlayer::AnswerScreen() {
   _nextTap = frame + 30;
   const std::string& name = choice->GetGameObject().Name();
   if (name == "Button_Upgrade" && screen.find("upgrade_player_attr") != std::string::npos) ++_upgradesThisVisit;
+  if (name == "Button_UpgradeAttr") ++_upgradeOpens;
   if (name == "Button_UpgradeAD" || name == "Button_Ad") ++_adTaps;
   if (name == "Button_Continue" && screen.find("mission_failed") != std::string::npos) {
     ++_adTaps;

@@ -107,6 +107,7 @@ class AutoPlayer : public engine::EngineSystem {
   bool _finished = false;
   int64_t _nextTap = 0;
   int _upgradesThisVisit = 0;          // purchases on this visit to the upgrade screen
+  int _upgradeOpens = 0;               // visits to the upgrade screen on this map
   std::string _screen;                 // the screen answered last, so each visit's counters start afresh
   int _adTaps = 0;                     // advert buttons tapped on this visit
   int64_t _reviveTappedAt = -1000000;  // frame of the last tap on the revive
