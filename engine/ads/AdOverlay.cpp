@@ -57,6 +57,7 @@ AdOverlay* AdOverlay::Open(SimulatedAdService& service, const std::string& place
   DontDestroyOnLoad(root);
   auto* canvas = root->AddComponent<ui::Canvas>();
   canvas->SortOrder = kSortOrder;
+  canvas->MatchMode = ui::ScreenMatchMode::Expand;  // Skip and Close stay on screen in a landscape window
   auto& shade = Rect(*root, "Shade", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   shade.GetGameObject().AddComponent<ui::Image>()->SetColor({0.05f, 0.05f, 0.08f, 0.94f});
   Label(*root, "Title", "广告", 96, {0, 300}, {900, 160});

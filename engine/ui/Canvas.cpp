@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -42,6 +43,7 @@ float Canvas::ScaleFactor() const {
   Vec2 screen = ScreenSize();
   Vec2 ref = root->ReferenceResolution;
   if (ref.x <= 0 || ref.y <= 0) return 1.f;
+  if (root->MatchMode == ScreenMatchMode::Expand) return std::min(screen.x / ref.x, screen.y / ref.y);
   float logW = std::log2(screen.x / ref.x);
   float logH = std::log2(screen.y / ref.y);
   float match = std::clamp(root->MatchWidthOrHeight, 0.f, 1.f);

@@ -7,14 +7,22 @@ namespace engine::ui {
 
 class RectTransform;
 
+// How a root canvas scales its reference resolution to the screen.
+enum class ScreenMatchMode {
+  MatchWidthOrHeight,  // by the width, the height or a blend of both (MatchWidthOrHeight)
+  Expand,              // by the smaller ratio: the whole reference area is on screen, whatever the screen's shape
+};
+
 // The root of a UI tree drawn over the screen. A root canvas (one with no enabled canvas above it) covers the
 // whole screen: it scales its tree from the reference resolution to the screen, matching the width, the height or
-// a blend of both (on a log scale, so that a blend of 0.5 treats halving and doubling alike), and places itself so
-// that the world coordinates of everything below it are screen pixels. A canvas inside another one only groups its
-// tree for sorting (OverrideSorting).
+// a blend of both (on a log scale, so that a blend of 0.5 treats halving and doubling alike), or by whichever of the
+// two keeps the whole reference area in view (Expand), and places itself so that the world coordinates of
+// everything below it are screen pixels. A canvas inside another one only groups its tree for sorting
+// (OverrideSorting).
 class Canvas : public Component {
  public:
   Vec2 ReferenceResolution{1080.f, 1920.f};
+  ScreenMatchMode MatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float MatchWidthOrHeight = 0.f;  // 0: scale by the width ratio, 1: by the height ratio
   int SortOrder = 0;               // higher sort orders are drawn over lower ones
   bool OverrideSorting = false;    // a nested canvas uses its own SortOrder instead of its parent's

@@ -99,6 +99,9 @@ void RegisterUiComponents() {
 
   r.Register<Canvas>("Canvas")
       .Field("referenceResolution", &Canvas::ReferenceResolution)
+      .Field("screenMatchMode", EnumField<Canvas, ScreenMatchMode>(
+                                    &Canvas::MatchMode, {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                         {"Expand", ScreenMatchMode::Expand}}))
       .Field("matchWidthOrHeight", &Canvas::MatchWidthOrHeight)
       .Field("sortOrder", &Canvas::SortOrder)
       .Field("overrideSorting", &Canvas::OverrideSorting);

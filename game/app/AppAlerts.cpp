@@ -65,7 +65,9 @@ void AppAlerts::Show(const std::string& text) {
     // Built in code, not from content: the content may be what is broken.
     engine::GameObject* root = engine::GameObject::Create("AppAlerts");
     engine::DontDestroyOnLoad(root);
-    root->AddComponent<engine::ui::Canvas>()->SortOrder = C_NOTICE_SORT_ORDER;
+    auto* canvas = root->AddComponent<engine::ui::Canvas>();
+    canvas->SortOrder = C_NOTICE_SORT_ORDER;
+    canvas->MatchMode = engine::ui::ScreenMatchMode::Expand;
     engine::GameObject* panel = engine::GameObject::Create("Panel", &root->GetTransform());
     engine::ui::RectTransform& panelRect = engine::ui::RectTransform::Of(*panel);
     panelRect.SetAnchors({0.f, 0.3f}, {1.f, 0.7f});

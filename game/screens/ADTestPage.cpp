@@ -54,7 +54,9 @@ ADTestPage* ADTestPage::Open(const std::string& placementId) {
   }
   engine::GameObject* root = engine::GameObject::Create("ADTestPage");
   engine::DontDestroyOnLoad(root);
-  root->AddComponent<engine::ui::Canvas>()->SortOrder = kSortOrder;
+  auto* canvas = root->AddComponent<engine::ui::Canvas>();
+  canvas->SortOrder = kSortOrder;
+  canvas->MatchMode = engine::ui::ScreenMatchMode::Expand;
   auto* shade = engine::GameObject::Create("Shade", &root->GetTransform());
   auto& shadeRect = engine::ui::RectTransform::Of(*shade);
   shadeRect.SetAnchors({0, 0}, {1, 1});

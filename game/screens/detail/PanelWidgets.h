@@ -50,7 +50,10 @@ inline engine::ui::Button* MakeButton(engine::GameObject& parent, const std::str
 inline engine::GameObject* Overlay(const std::string& name, int sortOrder, engine::Color shade) {
   engine::GameObject* root = engine::GameObject::Create(name);
   engine::DontDestroyOnLoad(root);
-  root->AddComponent<engine::ui::Canvas>()->SortOrder = sortOrder;
+  auto* canvas = root->AddComponent<engine::ui::Canvas>();
+  canvas->SortOrder = sortOrder;
+  // Whole on any screen shape, a landscape window or a tablet too.
+  canvas->MatchMode = engine::ui::ScreenMatchMode::Expand;
   auto* cover = engine::GameObject::Create("Shade", &root->GetTransform());
   auto& rect = engine::ui::RectTransform::Of(*cover);
   rect.SetAnchors({0, 0}, {1, 1});

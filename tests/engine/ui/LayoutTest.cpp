@@ -20,6 +20,7 @@ TEST(CanvasLayout, ScalesTheReferenceResolutionToTheScreen) {
     Vec2 screen;
     float match;
     float scale;
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
   };
   const Case cases[] = {
       {{1080, 1920}, 0.f, 1.f},
@@ -29,12 +30,19 @@ TEST(CanvasLayout, ScalesTheReferenceResolutionToTheScreen) {
       {{1080, 2400}, 1.f, 1.25f},
       {{2160, 1920}, 0.5f, std::sqrt(2.f)},
       {{720, 1920}, 0.5f, std::sqrt(2.f / 3.f)},
+      // Expand ignores the blend: the smaller ratio, so the whole reference area shows on any shape.
+      {{360, 640}, 1.f, 1.f / 3.f, ScreenMatchMode::Expand},
+      {{1080, 2400}, 1.f, 1.f, ScreenMatchMode::Expand},
+      {{1536, 2048}, 0.f, 2048.f / 1920.f, ScreenMatchMode::Expand},
+      {{1280, 720}, 0.f, 720.f / 1920.f, ScreenMatchMode::Expand},
   };
   for (const Case& c : cases) {
     UiWorld w(c.screen);
     Canvas* canvas = w.MakeCanvas("Root");
     canvas->MatchWidthOrHeight = c.match;
-    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
+    canvas->MatchMode = c.mode;
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match << " mode "
+                                    << static_cast<int>(c.mode));
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f);
     Vec2 size = canvas->CanvasSize();
     EXPECT_NEAR(size.x * c.scale, c.screen.x, 1e-2f);
