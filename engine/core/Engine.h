@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/KindCast.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -74,7 +75,7 @@ class Engine {
   template <class T>
   T* GetSystem() const {
     for (auto& s : _systems) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = KindCast<T>(s.get())) return t;
     }
     return nullptr;
   }
@@ -170,7 +171,7 @@ std::vector<T*> engine::Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (Component* c : _components) {
     if (!c || c->_destroyed) continue;
-    if (auto* t = dynamic_cast<T*>(c)) {
+    if (auto* t = KindCast<T>(c)) {
       if (includeInactive || c->IsActiveAndEnabled()) out.push_back(t);
     }
   }

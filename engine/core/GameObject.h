@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/KindCast.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -63,7 +64,7 @@ class GameObject : public Object {
   T* GetComponent() const {
     for (auto& c : _components) {
       if (c->_destroyed) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = KindCast<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -72,7 +73,7 @@ class GameObject : public Object {
     std::vector<T*> out;
     for (auto& c : _components) {
       if (c->_destroyed) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = KindCast<T>(c.get())) out.push_back(t);
     }
     return out;
   }
