@@ -7,19 +7,33 @@
 
 namespace engine {
 
-Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+void Transform::MarkChildrenDirty() {
+  // Recursive, without a list to fill: a moving monster marks its bones every frame.
+  for (Transform* child : _children) child->Changed();
+}
 
-void Transform::SetPosition(Vec3 world) { _localPosition = _parent ? _parent->InverseTransformPoint(world) : world; }
+void Transform::UpdateWorld() const {
+  // The same sums as walking the chain on each read, so a kept pose equals the one it replaces bit for bit.
+  if (_parent) {
+    if (_parent->_worldDirty) _parent->UpdateWorld();
+    _worldPosition = _parent->TransformPoint(_localPosition);
+    _worldRotation = (_parent->_worldRotation * _localRotation).Normalized();
+    _lossyScale = Vec3::Scale(_parent->_lossyScale, _localScale);
+  } else {
+    _worldPosition = _localPosition;
+    _worldRotation = _localRotation;
+    _lossyScale = _localScale;
+  }
+  _worldDirty = false;
+}
 
-Quat Transform::Rotation() const {
-  return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation;
+void Transform::SetPosition(Vec3 world) {
+  Set(_localPosition, _parent ? _parent->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-  _localRotation = (_parent ? _parent->Rotation().Inverse() * world : world).Normalized();
+  Set(_localRotation, (_parent ? _parent->Rotation().Inverse() * world : world).Normalized());
 }
-
-Vec3 Transform::LossyScale() const { return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale; }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {
   Vec3 dir = target - Position();
@@ -63,13 +77,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  Changed();
   _owner.OnParentChanged(oldRootOwner != nullptr, formerScene);
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
     Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
     auto safeDiv = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : v; };
-    _localScale = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
+    SetLocalScale({safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)});
   }
   // Moving under a parent of the other activity is a (de)activation of this subtree: without it, a pooled object
   // parked under a hidden holder never wakes when moved out, and one moved under it keeps its tasks running.

@@ -63,6 +63,7 @@ struct Rotation3 {
 struct PhysicsWorld::Impl {
   struct Body {
     Collider* collider = nullptr;
+    detail::ShapePose raw;  // the collider's pose as read at the last sync, before taming
     detail::ShapePose pose;
     Bounds bounds;  // of the synced pose
     bool trigger = false;
@@ -202,13 +203,18 @@ struct PhysicsWorld::Impl {
   // Brings one body in line with its collider; true when it moved or changed.
   bool Sync(Body& b) {
     Collider& c = *b.collider;
-    detail::ShapePose pose = Tame(detail::PoseOf(c, c.WorldHalfExtents()));
+    const detail::ShapePose raw = detail::PoseOf(c, c.WorldHalfExtents());
     bool trigger = c.IsTrigger;
     const uint32_t layerBit = LayerBit(c);
     if (layerBit != b.layerBit) {
       b.layerBit = layerBit;
       proxiesDirty = true;
     }
+    // The pose read last time was tamed then: only a changed one is checked again (a pose with a NaN never
+    // equals itself, so it is tamed every time).
+    if (raw == b.raw && trigger == b.trigger && b.shape) return false;
+    b.raw = raw;
+    detail::ShapePose pose = Tame(raw);
     if (pose == b.pose && trigger == b.trigger && b.shape) return false;
     bool reshape = !b.shape || pose.kind != b.pose.kind || pose.axis != b.pose.axis || !(pose.half == b.pose.half);
     bool refilter = trigger != b.trigger;
