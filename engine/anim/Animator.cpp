@@ -364,7 +364,8 @@ void Animator::ApplyPose() {
   if (!_controller || _state < 0) return;
   if (!_bound) Rebind();
   if (_rest.empty()) return;
-  std::vector<Vec3> now, before;
+  std::vector<Vec3>& now = _sampled;
+  std::vector<Vec3>& before = _sampledFrom;
   SampleState(_state, _time, now);
   float w = 1.f;
   if (_fromState >= 0) {

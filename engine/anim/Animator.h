@@ -94,6 +94,8 @@ class Animator : public Component {
   std::shared_ptr<const AnimatorController> _controller;
   std::vector<Value> _values;
   std::vector<Rest> _rest;
+  // The poses of the current and the fading state, reused every frame.
+  std::vector<Vec3> _sampled, _sampledFrom;
   bool _bound = false;  // _rest holds the parts of the present controller
   int _state = -1;
   double _time = 0.0;

@@ -17,12 +17,22 @@ void Component::SetEnabled(bool enabled) {
   _enabled = enabled;
   if (_destroyed || !_gameObject->ActiveInHierarchy() || !_awoken) return;
   if (enabled && !_enabledCalled) {
-    _enabledCalled = true;
-    OnEnable();
+    CallOnEnable();
   } else if (!enabled && _enabledCalled) {
-    _enabledCalled = false;
-    OnDisable();
+    CallOnDisable();
   }
+}
+
+void Component::CallOnEnable() {
+  _enabledCalled = true;
+  if (EnabledListKey()) _gameObject->GetEngine().List(this);
+  OnEnable();
+}
+
+void Component::CallOnDisable() {
+  _enabledCalled = false;
+  if (_listed) _gameObject->GetEngine().Unlist(this);
+  OnDisable();
 }
 
 TaskHandle Component::StartTask(Task task) {

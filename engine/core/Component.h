@@ -55,16 +55,26 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // A class whose enabled instances the engine keeps listed (drawers walk those lists instead of every component)
+  // returns the address of a static key of its own here; see Engine::Enabled.
+  virtual const void* EnabledListKey() const { return nullptr; }
+
  private:
   friend class GameObject;
   friend class Engine;
+  // The one way the OnEnable/OnDisable pair runs: the engine's lists change before the hook, so a hook that turns
+  // the component back leaves lists and flag agreeing.
+  void CallOnEnable();
+  void CallOnDisable();
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;
   bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable yet
   bool _destroyed = false;      // torn down: OnDestroy ran; freed at the end of the flush
+  bool _listed = false;         // in the engine's list of its class (see EnabledListKey)
   size_t _registryIndex = 0;    // position in the engine's component list
+  uint64_t _serial = 0;         // creation order, which the enabled lists keep
   // The per-frame stages the component is still walked in, and its place in each stage's list.
   static constexpr uint8_t kWalksUpdate = 1, kWalksLateUpdate = 2;
   static constexpr size_t kNotWalked = static_cast<size_t>(-1);

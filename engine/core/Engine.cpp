@@ -137,6 +137,7 @@ GameObject* Engine::NewObject(std::string name) {
 }
 
 void Engine::RegisterComponent(Component* component) {
+  component->_serial = _nextSerial++;
   component->_registryIndex = _components.size();
   _components.push_back(component);
   component->_updateIndex = _updaters.size();
@@ -146,7 +147,39 @@ void Engine::RegisterComponent(Component* component) {
   _toStart.emplace_back(component);
 }
 
+std::vector<Component*>& Engine::EnabledList(const void* key) {
+  for (auto& [k, list] : _enabledLists) {
+    if (k == key) return *list;
+  }
+  return *_enabledLists.emplace_back(key, std::make_unique<std::vector<Component*>>()).second;
+}
+
+void Engine::List(Component* c) {
+  if (c->_listed) return;
+  std::vector<Component*>& list = EnabledList(c->EnabledListKey());
+  // Mostly enabled in creation order (a scene's load), so mostly appended.
+  if (list.empty() || list.back()->_serial < c->_serial) {
+    list.push_back(c);
+  } else {
+    list.insert(std::lower_bound(list.begin(), list.end(), c,
+                                 [](const Component* a, const Component* b) { return a->_serial < b->_serial; }),
+                c);
+  }
+  c->_listed = true;
+}
+
+void Engine::Unlist(Component* c) {
+  if (!c->_listed) return;
+  std::vector<Component*>& list = EnabledList(c->EnabledListKey());
+  auto at = std::lower_bound(list.begin(), list.end(), c,
+                             [](const Component* a, const Component* b) { return a->_serial < b->_serial; });
+  assert(at != list.end() && *at == c && "Engine::Unlist: a listed component is missing from its list");
+  if (at != list.end() && *at == c) list.erase(at);
+  c->_listed = false;
+}
+
 void Engine::Unwalk(Component* c) {
+  if (c->_listed) Unlist(c);
   _components[c->_registryIndex] = nullptr;
   if (c->_updateIndex != Component::kNotWalked) _updaters[c->_updateIndex] = nullptr;
   if (c->_lateUpdateIndex != Component::kNotWalked) _lateUpdaters[c->_lateUpdateIndex] = nullptr;
@@ -196,10 +229,7 @@ void Engine::MarkDueDelayed() {
 
 void Engine::TearDown(Component* c) {
   if (c->_destroyed) return;
-  if (c->_enabledCalled) {
-    c->_enabledCalled = false;
-    c->OnDisable();
-  }
+  if (c->_enabledCalled) c->CallOnDisable();
   _tasks->StopOwnedBy(c->Id());
   if (c->_awoken) c->OnDestroy();
   c->_destroyed = true;
@@ -359,6 +389,7 @@ void Engine::Quit() {
   _updaters.clear();
   _lateUpdaters.clear();
   _toStart.clear();
+  _enabledLists.clear();
   _assets->Clear();
 }
 

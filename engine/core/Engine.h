@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/EnabledRange.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/KindCast.h"
 #include "engine/core/Object.h"
@@ -16,6 +18,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+
 class SceneManager;
 class TaskRunner;
 class TweenManager;
@@ -90,6 +93,14 @@ class Engine {
     return all.empty() ? nullptr : all.front();
   }
 
+  // The enabled components of a listing class (one whose EnabledListKey is `T::kEnabledList`), in creation order:
+  // those between their OnEnable and OnDisable. A drawer walks this instead of every component each frame; nothing
+  // may enable or disable one of them while the walk runs.
+  template <class T>
+  EnabledRange<T> Enabled() {
+    return EnabledRange<T>(EnabledList(&T::kEnabledList));
+  }
+
   std::array<std::string, 32>& LayerNames() { return _layerNames; }
 
   // Object creation and lifetime; used by GameObject, Destroy and the template loader.
@@ -125,6 +136,10 @@ class Engine {
   void Compact();
   // Takes a component about to be freed out of every walk list.
   void Unwalk(Component* component);
+  friend class Component;
+  std::vector<Component*>& EnabledList(const void* key);
+  void List(Component* component);
+  void Unlist(Component* component);
 
   EngineConfig _config;
   Time::State _time;
@@ -147,6 +162,9 @@ class Engine {
   std::vector<Component*> _updaters;
   std::vector<Component*> _lateUpdaters;
   bool _walkListsDirty = false;
+  uint64_t _nextSerial = 1;
+  // One list per listing class, by its key (a handful of classes); each list stays where it is as others are added.
+  std::vector<std::pair<const void*, std::unique_ptr<std::vector<Component*>>>> _enabledLists;
   // Components created and not started yet, in creation order; one that cannot start yet (inactive) keeps its place.
   std::vector<Weak<Component>> _toStart;
   std::vector<Weak<GameObject>> _destroyObjects;

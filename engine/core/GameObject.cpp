@@ -95,15 +95,9 @@ void GameObject::PropagateActive(bool nowActive) {
         c->_awoken = true;
         c->Awake();
       }
-      if (c->_enabled && !c->_enabledCalled && !c->_destroyed) {
-        c->_enabledCalled = true;
-        c->OnEnable();
-      }
+      if (c->_enabled && !c->_enabledCalled && !c->_destroyed) c->CallOnEnable();
     } else {
-      if (c->_enabledCalled) {
-        c->_enabledCalled = false;
-        c->OnDisable();
-      }
+      if (c->_enabledCalled) c->CallOnDisable();
       _engine.Tasks().StopOwnedBy(c->Id());
     }
   }
@@ -121,10 +115,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   if (!_engine.IsBuilding() && ActiveInHierarchy()) {
     c->_awoken = true;
     c->Awake();
-    if (c->_enabled && !c->_destroyed && !c->_enabledCalled) {
-      c->_enabledCalled = true;
-      c->OnEnable();
-    }
+    if (c->_enabled && !c->_destroyed && !c->_enabledCalled) c->CallOnEnable();
   }
   return c;
 }

@@ -71,11 +71,16 @@ class GameObject : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    ForEachComponent<T>([&](T* t) { out.push_back(t); });
+    return out;
+  }
+  // GetComponents without the list (per-frame walks); `fn` must not add or remove components of this object.
+  template <class T, class Fn>
+  void ForEachComponent(Fn&& fn) const {
     for (auto& c : _components) {
       if (c->_destroyed) continue;
-      if (auto* t = KindCast<T>(c.get())) out.push_back(t);
+      if (auto* t = KindCast<T>(c.get())) fn(t);
     }
-    return out;
   }
   // Depth first from this object; inactive objects are searched only when asked.
   template <class T>

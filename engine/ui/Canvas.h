@@ -21,6 +21,9 @@ enum class ScreenMatchMode {
 // (OverrideSorting).
 class Canvas : public Component {
  public:
+  // Listed by the engine while enabled (see Engine::Enabled).
+  static constexpr char kEnabledList = 0;
+  const void* EnabledListKey() const override { return &kEnabledList; }
   Vec2 ReferenceResolution{1080.f, 1920.f};
   ScreenMatchMode MatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float MatchWidthOrHeight = 0.f;  // 0: scale by the width ratio, 1: by the height ratio

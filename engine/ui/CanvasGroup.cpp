@@ -10,11 +10,12 @@ namespace {
 template <class F>
 void ForEachGroup(const GameObject& object, F visit) {
   for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-    for (CanvasGroup* g : t->GetGameObject().GetComponents<CanvasGroup>()) {
-      if (!g->Enabled()) continue;
-      if (!visit(*g)) return;
-      if (g->IgnoreParentGroups) return;
-    }
+    bool stop = false;
+    t->GetGameObject().ForEachComponent<CanvasGroup>([&](CanvasGroup* g) {
+      if (stop || !g->Enabled()) return;
+      stop = !visit(*g) || g->IgnoreParentGroups;
+    });
+    if (stop) return;
   }
 }
 }  // namespace

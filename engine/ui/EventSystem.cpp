@@ -84,7 +84,7 @@ void EventSystem::SetScreenSize(Vec2 pixels) {
 }
 
 void EventSystem::UpdateAllLayouts() const {
-  for (Canvas* c : _engine.FindObjectsOfType<Canvas>()) {
+  for (Canvas* c : _engine.Enabled<Canvas>()) {
     if (c->IsRootCanvas()) c->UpdateLayout();
   }
 }

@@ -1,7 +1,9 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -44,15 +46,19 @@ void AddRadial(std::vector<UiVertex>& out, const QuadMapper& m, float amount, Fi
     float k = std::max(std::fabs(d.x), std::fabs(d.y));
     return Vec2{(d.x / k + 1.f) * 0.5f, (d.y / k + 1.f) * 0.5f};
   };
-  std::vector<float> stops{0.f};
+  // The start, the corners passed on the way, the end.
+  std::array<float, 6> stops{};
+  size_t count = 1;
   for (int i = 0; i < 4; ++i) {
     float t = std::fmod(sign * (45.f + 90.f * static_cast<float>(i) - a0) + 720.f, 360.f);
-    if (t > 0.f && t < sweep) stops.push_back(t);
+    if (t > 0.f && t < sweep) stops[count++] = t;
   }
-  std::sort(stops.begin() + 1, stops.end());
-  stops.push_back(sweep);
+  for (size_t i = 2; i < count; ++i) {  // at most four corners: an insertion sort
+    for (size_t k = i; k > 1 && stops[k - 1] > stops[k]; --k) std::swap(stops[k - 1], stops[k]);
+  }
+  stops[count++] = sweep;
   UiVertex centre = m({0.5f, 0.5f});
-  for (size_t i = 0; i + 1 < stops.size(); ++i) {
+  for (size_t i = 0; i + 1 < count; ++i) {
     Vec2 a = onEdge(stops[i]), b = onEdge(stops[i + 1]);
     // Corners sit exactly on a stop; snapping them keeps the full dial's edges straight.
     auto snap = [](Vec2 v) { return Vec2{std::round(v.x * 1e5f) / 1e5f, std::round(v.y * 1e5f) / 1e5f}; };
@@ -64,17 +70,23 @@ void AddRadial(std::vector<UiVertex>& out, const QuadMapper& m, float amount, Fi
 
 std::vector<UiVertex> Image::BuildMesh() const {
   std::vector<UiVertex> out;
+  BuildMesh(out);
+  return out;
+}
+
+void Image::BuildMesh(std::vector<UiVertex>& out) const {
+  out.clear();
   RectTransform& rt = Rect();
   ui::Rect local = rt.LocalRect();
-  if (local.width <= 0 || local.height <= 0) return out;
+  if (local.width <= 0 || local.height <= 0) return;
   ui::Rect uv = _sprite ? _sprite->Uv : ui::Rect{0, 0, 1, 1};
   QuadMapper m{GetTransform(), local, uv};
   if (Type == ImageType::Simple) {
     AddQuad(out, m, {0, 0}, {1, 1});
-    return out;
+    return;
   }
   float amount = std::clamp(FillAmount, 0.f, 1.f);
-  if (amount <= 0.f) return out;
+  if (amount <= 0.f) return;
   switch (Method) {
     case FillMethod::Horizontal:
       if (Origin == FillOrigin::Right) {
@@ -98,7 +110,6 @@ std::vector<UiVertex> Image::BuildMesh() const {
       }
       break;
   }
-  return out;
 }
 
 }  // namespace engine::ui

@@ -40,6 +40,8 @@ class Image : public Graphic {
 
   // The triangles to draw, three vertices each, in screen pixels; empty when nothing shows (no size, fill 0).
   std::vector<UiVertex> BuildMesh() const;
+  // The same into `out` (cleared first), whose storage a drawer reuses every frame.
+  void BuildMesh(std::vector<UiVertex>& out) const;
 
  private:
   SpritePtr _sprite;

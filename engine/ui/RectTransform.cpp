@@ -108,11 +108,13 @@ void RectTransform::SyncSelf() const {
 void RectTransform::Sync() const {
   // Top-down: a rectangle's place depends on its parent's size and pivot only, but the parent's own pending
   // outside moves must be taken over before anything below reads it.
-  std::vector<const RectTransform*> chain;
-  for (const Transform* p = &GetTransform(); p; p = p->Parent()) {
-    if (auto* rt = p->GetGameObject().GetComponent<RectTransform>()) chain.push_back(rt);
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncSelf();
+  // Recursive rather than a list of the chain: every graphic syncs each frame it is drawn.
+  SyncChain(GetTransform());
+}
+
+void RectTransform::SyncChain(const Transform& t) {
+  if (const Transform* parent = t.Parent()) SyncChain(*parent);
+  if (auto* rt = t.GetGameObject().GetComponent<RectTransform>()) rt->SyncSelf();
 }
 
 void RectTransform::SyncChildren(const Transform& t) const {

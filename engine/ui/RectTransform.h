@@ -87,6 +87,8 @@ class RectTransform : public Component {
   // This object only, assuming the ancestors are in line already.
   void SyncSelf() const;
   void SyncChildren(const Transform& t) const;
+  // Every rectangle from the top of `t`'s chain down to `t`, in that order.
+  static void SyncChain(const Transform& t);
   Vec2 AnchorReference() const;
   Vec2 ParentSize() const;
   Vec2 ParentPivot() const;

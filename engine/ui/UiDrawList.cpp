@@ -1,9 +1,11 @@
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/detail/StableSort.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -23,11 +25,11 @@ void Walk(const GameObject& go, const Canvas& group, int order, float scale, boo
   if (!go.ActiveInHierarchy()) return;
   const Shadow* shadow = go.GetComponent<Shadow>();
   if (shadow && !shadow->Enabled()) shadow = nullptr;
-  for (Graphic* g : go.GetComponents<Graphic>()) {
-    if (!g->Enabled()) continue;
+  go.ForEachComponent<Graphic>([&](Graphic* g) {
+    if (!g->Enabled()) return;
     UiDrawItem item;
     item.Color = g->DrawColor();
-    if (!includeInvisible && item.Color.a <= 0.f) continue;
+    if (!includeInvisible && item.Color.a <= 0.f) return;
     item.Source = g;
     item.SortingCanvas = &group;
     item.SortOrder = order;
@@ -35,7 +37,7 @@ void Walk(const GameObject& go, const Canvas& group, int order, float scale, boo
     item.Scale = scale;
     item.ShadowEffect = shadow;
     out.push_back(item);
-  }
+  });
   for (const Transform* child : go.GetTransform().Children()) {
     const GameObject& c = child->GetGameObject();
     if (StartsOwnGroup(c)) continue;
@@ -46,8 +48,15 @@ void Walk(const GameObject& go, const Canvas& group, int order, float scale, boo
 }  // namespace
 
 std::vector<UiDrawItem> UiDrawList::Build(Engine& engine, bool includeInvisible) {
-  std::vector<Canvas*> groups;
-  for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
+  UiDrawList list;
+  list.Collect(engine, includeInvisible);
+  return std::move(list._items);
+}
+
+const std::vector<UiDrawItem>& UiDrawList::Collect(Engine& engine, bool includeInvisible) {
+  std::vector<Canvas*>& groups = _groups;
+  groups.clear();
+  for (Canvas* c : engine.Enabled<Canvas>()) {
     if (c->IsRootCanvas()) {
       c->UpdateLayout();
       groups.push_back(c);
@@ -55,9 +64,10 @@ std::vector<UiDrawItem> UiDrawList::Build(Engine& engine, bool includeInvisible)
       groups.push_back(c);
     }
   }
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](Canvas* a, Canvas* b) { return a->EffectiveSortOrder() < b->EffectiveSortOrder(); });
-  std::vector<UiDrawItem> out;
+  detail::StableSortSmall(groups.begin(), groups.end(),
+                          [](Canvas* a, Canvas* b) { return a->EffectiveSortOrder() < b->EffectiveSortOrder(); });
+  std::vector<UiDrawItem>& out = _items;
+  out.clear();
   for (Canvas* c : groups)
     Walk(c->GetGameObject(), *c, c->EffectiveSortOrder(), c->ScaleFactor(), includeInvisible, out);
   return out;

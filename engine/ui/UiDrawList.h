@@ -38,6 +38,12 @@ class UiDrawList {
  public:
   // Lays the canvases out first.
   static std::vector<UiDrawItem> Build(Engine& engine, bool includeInvisible = false);
+  // The same into this list's own storage, which is reused from frame to frame (a drawer's every frame).
+  const std::vector<UiDrawItem>& Collect(Engine& engine, bool includeInvisible = false);
+
+ private:
+  std::vector<Canvas*> _groups;
+  std::vector<UiDrawItem> _items;
 };
 
 }  // namespace engine::ui

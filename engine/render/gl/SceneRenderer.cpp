@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/detail/StableSort.h"
 #include "engine/render/model/Camera.h"
 #include "engine/render/model/ImageEffect.h"
 #include "engine/render/model/Light.h"
@@ -514,7 +515,10 @@ void SceneRenderer::PoseSkinned(Entry& e, const SkinnedMeshRenderer& r) {
 
 void SceneRenderer::PlaceMatrices(Entry& e, const Renderer& r) {
   const Transform& t = r.GetTransform();
+  // Most renderers never move: their transform's version tells without building the matrix.
+  if (e.hasModel && e.modelVersion == t.WorldVersion()) return;
   const Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale());
+  e.modelVersion = t.WorldVersion();
   if (e.hasModel && model.m == e.model.m) return;
   e.model = model;
   e.hasModel = true;
@@ -533,7 +537,7 @@ void SceneRenderer::Collect(Engine& engine) {
   _order.clear();
   _shadows.clear();
   const bool shadows = _lightShadows;
-  for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : engine.Enabled<MeshRenderer>()) {
     const auto* filter = r->GetComponent<MeshFilter>();
     const Mesh* mesh = filter ? filter->SharedMesh().get() : nullptr;
     if (!mesh || mesh->TriangleCount() == 0) continue;
@@ -544,7 +548,7 @@ void SceneRenderer::Collect(Engine& engine) {
     _order.push_back(&e);
     if (r->CastShadows && shadows) AddShadow(e.bounds);
   }
-  for (SkinnedMeshRenderer* r : engine.FindObjectsOfType<SkinnedMeshRenderer>()) {
+  for (SkinnedMeshRenderer* r : engine.Enabled<SkinnedMeshRenderer>()) {
     const Mesh* mesh = r->SharedMesh().get();
     if (!mesh || mesh->TriangleCount() == 0) continue;
     Entry& e = _entries[r];
@@ -767,8 +771,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, DrawStats& stats
     _ambient = light->AmbientColor;
     _lightShadows = light->Shadows;
   }
-  std::vector<Camera*> cameras = engine.FindObjectsOfType<Camera>();
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
+  std::vector<Camera*>& cameras = _cameras;
+  cameras.clear();
+  for (Camera* c : engine.Enabled<Camera>()) cameras.push_back(c);
+  detail::StableSortSmall(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth < b->Depth; });
   if (cameras.empty()) return;
   Collect(engine);
   UploadMatrices();
@@ -781,7 +787,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, DrawStats& stats
   bool first = true;
   for (Camera* cam : cameras) {
     cam->PixelSize = {float(width), float(height)};
-    auto effects = ImageEffect::Collect(cam->GetGameObject());
+    std::vector<ImageEffect*>& effects = _effects;
+    ImageEffect::Collect(cam->GetGameObject(), effects);
     if (!effects.empty()) {
       EnsureTarget(_targets[0], width, height);
       glBindFramebuffer(GL_FRAMEBUFFER, _targets[0].fbo);
@@ -909,8 +916,10 @@ ShaderProgram* SceneRenderer::EffectProgram(const std::string& shader) {
 }
 
 int SceneRenderer::RunEffects(const Camera& camera, GLuint sceneTexture, int width, int height, DrawStats& stats) {
-  std::vector<const Material*> passes;
-  for (ImageEffect* e : ImageEffect::Collect(camera.GetGameObject())) {
+  // The camera's effects as Draw collected them just before.
+  std::vector<const Material*>& passes = _passes;
+  passes.clear();
+  for (ImageEffect* e : _effects) {
     if (const Material* m = e->OnRenderImage(camera, {float(width), float(height)})) passes.push_back(m);
   }
   glDisable(GL_DEPTH_TEST);

@@ -22,6 +22,7 @@
 namespace engine {
 class Camera;
 class Engine;
+class ImageEffect;
 class Material;
 class Renderer;
 class SkinnedMeshRenderer;
@@ -125,6 +126,7 @@ class SceneRenderer {
     // A mesh renderer's model matrix, and its world box for the shadow.
     Mat4 model;
     bool hasModel = false;
+    uint32_t modelVersion = 0;  // the transform's world version `model` was made at
     Bounds bounds;
     // A skinned model's distinct positions per matrix: its posed box is theirs.
     std::vector<std::pair<uint32_t, Vec3>> hull;
@@ -201,6 +203,9 @@ class SceneRenderer {
   std::vector<Bounds> _shadows;
   std::vector<std::pair<const Transform*, Mat4>> _boneScratch;
   std::vector<Mat4> _posed;
+  std::vector<Camera*> _cameras;       // this frame's, by depth
+  std::vector<ImageEffect*> _effects;  // of the camera being drawn
+  std::vector<const Material*> _passes;
   uint64_t _frame = 0;
   Target _targets[2];
   std::set<std::string> _warnedShaders;

@@ -66,18 +66,49 @@ int UiRenderer::Draw(Engine& engine, int screenW, int screenH) {
 }
 
 void UiRenderer::Build(Engine& engine, int screenW, int screenH) {
+  ++_frame;
   _batch.Begin(screenW, screenH);
-  for (const ui::UiDrawItem& item : ui::UiDrawList::Build(engine)) {
+  for (const ui::UiDrawItem& item : _drawList.Collect(engine)) {
     if (auto* image = dynamic_cast<const ui::Image*>(item.Source)) {
       DrawImage(engine, item, *image);
     } else if (auto* text = dynamic_cast<const ui::Text*>(item.Source)) {
       DrawText(item, *text);
     }
   }
+  // Texts not drawn for a few seconds (gone, hidden) give their layouts back.
+  constexpr uint64_t kKeepFrames = 300;
+  if (_frame % kKeepFrames == 0) {
+    std::erase_if(_laid, [&](const auto& e) { return e.second.seenFrame + kKeepFrames < _frame; });
+  }
+}
+
+const TextLayoutResult& UiRenderer::Layout(const ui::Text& text, float pixelScale, float width, float height) {
+  engine::Color base = text.GetColor();
+  base.a = 1.f;  // as the runs take it
+  LaidText& l = _laid[&text];
+  l.seenFrame = _frame;
+  if (l.valid && l.text == text.GetText() && l.fontSize == text.FontSize && l.rich == text.SupportRichText &&
+      l.base == base && l.pixelScale == pixelScale && l.width == width && l.height == height &&
+      l.alignment == text.Alignment && l.lineSpacing == text.LineSpacing) {
+    return l.laid;
+  }
+  l.text = text.GetText();
+  l.fontSize = text.FontSize;
+  l.rich = text.SupportRichText;
+  l.base = base;
+  l.pixelScale = pixelScale;
+  l.width = width;
+  l.height = height;
+  l.alignment = text.Alignment;
+  l.lineSpacing = text.LineSpacing;
+  l.valid = true;
+  l.laid = LayoutText(_glyphs, text.Runs(), pixelScale, width, height, text.Alignment, text.LineSpacing);
+  return l.laid;
 }
 
 void UiRenderer::DrawImage(Engine& engine, const ui::UiDrawItem& item, const ui::Image& image) {
-  std::vector<ui::UiVertex> mesh = image.BuildMesh();
+  std::vector<ui::UiVertex>& mesh = _mesh;
+  image.BuildMesh(mesh);
   if (mesh.empty()) return;
   const ui::SpritePtr sprite = image.GetSprite();
   AtlasRegion region = sprite ? TextureRegion(engine, sprite->Texture) : _white;
@@ -114,8 +145,7 @@ void UiRenderer::DrawText(const ui::UiDrawItem& item, const ui::Text& text) {
   float pixelScale = item.Scale;
   const Vec2 localSize = text.Rect().Size();
   if (localSize.y > 1e-3f) pixelScale = h / localSize.y;  // a scaled object shows bigger type, not stretched type
-  auto runs = text.Runs();
-  TextLayoutResult laid = LayoutText(_glyphs, runs, pixelScale, w, h, text.Alignment, text.LineSpacing);
+  const TextLayoutResult& laid = Layout(text, pixelScale, w, h);
   const float alpha = item.Color.a;
   const Color tint = text.Tint;
   const float groups = ui::CanvasGroup::AlphaOf(text.GetGameObject());

@@ -9,7 +9,7 @@ namespace engine {
 
 Camera* Camera::Main() {
   if (!Engine::HasCurrent()) return nullptr;
-  for (Camera* c : Engine::Current().FindObjectsOfType<Camera>()) {
+  for (Camera* c : Engine::Current().Enabled<Camera>()) {
     if (c->GetGameObject().CompareTag(MAIN_CAMERA_TAG)) return c;
   }
   return nullptr;

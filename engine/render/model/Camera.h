@@ -12,6 +12,9 @@ namespace engine {
 // forward (negative behind it, where x and y mean nothing).
 class Camera : public Component {
  public:
+  // Listed by the engine while enabled (see Engine::Enabled).
+  static constexpr char kEnabledList = 0;
+  const void* EnabledListKey() const override { return &kEnabledList; }
   static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
 
   float FieldOfView = 60.f;  // vertical, degrees

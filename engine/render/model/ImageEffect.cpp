@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/detail/StableSort.h"
 
 namespace engine {
 
@@ -16,13 +17,18 @@ Material& ImageEffect::GetMaterial() {
 
 std::vector<ImageEffect*> ImageEffect::Collect(const GameObject& cameraObject) {
   std::vector<ImageEffect*> out;
-  if (!cameraObject.ActiveInHierarchy()) return out;
-  for (ImageEffect* e : cameraObject.GetComponents<ImageEffect>()) {
-    if (e->Enabled()) out.push_back(e);
-  }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ImageEffect* a, const ImageEffect* b) { return a->Order < b->Order; });
+  Collect(cameraObject, out);
   return out;
+}
+
+void ImageEffect::Collect(const GameObject& cameraObject, std::vector<ImageEffect*>& out) {
+  out.clear();
+  if (!cameraObject.ActiveInHierarchy()) return;
+  cameraObject.ForEachComponent<ImageEffect>([&](ImageEffect* e) {
+    if (e->Enabled()) out.push_back(e);
+  });
+  detail::StableSortSmall(out.begin(), out.end(),
+                          [](const ImageEffect* a, const ImageEffect* b) { return a->Order < b->Order; });
 }
 
 }  // namespace engine

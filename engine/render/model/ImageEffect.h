@@ -33,6 +33,8 @@ class ImageEffect : public Component {
 
   // The effects the drawer runs for a camera on `cameraObject`, in order.
   static std::vector<ImageEffect*> Collect(const GameObject& cameraObject);
+  // The same into `out` (cleared first), whose storage the drawer reuses.
+  static void Collect(const GameObject& cameraObject, std::vector<ImageEffect*>& out);
 
  protected:
   // The shader a material is created for when there is no shared material.

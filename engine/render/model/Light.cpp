@@ -9,7 +9,8 @@ Vec3 Light::Direction() const { return GetTransform().Forward(); }
 
 Light* Light::Main() {
   if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().FindObjectOfType<Light>();
+  auto lights = Engine::Current().Enabled<Light>();
+  return lights.empty() ? nullptr : *lights.begin();
 }
 
 }  // namespace engine

@@ -9,6 +9,9 @@ namespace engine {
 // its ambient colour); the drawer lights with the first active one.
 class Light : public Component {
  public:
+  // Listed by the engine while enabled (see Engine::Enabled).
+  static constexpr char kEnabledList = 0;
+  const void* EnabledListKey() const override { return &kEnabledList; }
   Color LightColor = Color::White();
   float Intensity = 1.f;
   Color AmbientColor{0.45f, 0.45f, 0.5f, 1.f};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/detail/StableSort.h"
 
 namespace engine {
 
@@ -10,12 +11,12 @@ void ParticleFrame::Build(Engine& engine, Vec3 eye) {
   _draws.clear();
   _instances.clear();
   _order.clear();
-  for (ParticleSystem* p : engine.FindObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* p : engine.Enabled<ParticleSystem>()) {
     if (p->ParticleCount() == 0) continue;
     _order.push_back({(p->Center() - eye).SqrLength(), p});
   }
   // Farthest first; ties keep creation order, so the same scene always draws the same way.
-  std::stable_sort(_order.begin(), _order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  detail::StableSortSmall(_order.begin(), _order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [distance, p] : _order) {
     Draw d;
     d.emitter = p;

@@ -33,6 +33,9 @@ struct ParticleInstance {
 // "square"), Align ("billboard", "horizontal", "stretched"), Stretch, WorldSpace, PlayOnEnable.
 class ParticleSystem : public Component {
  public:
+  // Listed by the engine while enabled (see Engine::Enabled).
+  static constexpr char kEnabledList = 0;
+  const void* EnabledListKey() const override { return &kEnabledList; }
   enum class ShapeKind { Point, Sphere, Hemisphere, Circle, Cone };
   enum class BlendMode { Alpha, Additive };
   enum class SpriteKind { Soft, Ring, Spark, Star, Slash, Square };

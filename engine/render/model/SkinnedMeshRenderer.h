@@ -19,6 +19,9 @@ class Transform;
 // the renderer's own transform.
 class SkinnedMeshRenderer : public Renderer {
  public:
+  // Listed by the engine while enabled (see Engine::Enabled).
+  static constexpr char kEnabledList = 0;
+  const void* EnabledListKey() const override { return &kEnabledList; }
   const std::shared_ptr<Mesh>& SharedMesh() const { return _mesh; }
   void SetSharedMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
 
