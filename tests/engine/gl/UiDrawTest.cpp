@@ -97,6 +97,43 @@ TEST_F(UiDraw, RichTextRunsKeepTheirColoursAndSizes) {
   EXPECT_EQ(Count(img, mid, 0, w.Width(), w.Height(), Bright), 0) << "the red run is red, not white";
 }
 
+// A text keeps its layout between frames; every change to what the layout is made of must show on the next frame.
+TEST_F(UiDraw, AKeptTextLayoutFollowsEveryChangeOfTheText) {
+  Text* t = MakeText({0, 0}, {1000, 400}, "口", 80);
+  auto inkWidth = [&](const gl::RgbaImage& img, auto pred) {
+    int lo = img.Width, hi = -1;
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x)
+        if (pred(At(img, x, y))) {
+          lo = std::min(lo, x);
+          hi = std::max(hi, x);
+        }
+    return hi >= lo ? hi - lo + 1 : 0;
+  };
+  auto red = [](Rgb c) { return c.r > 150 && c.g < 60 && c.b < 60; };
+  const int one = inkWidth(w.Draw(), Bright);
+  ASSERT_GT(one, 5);
+  EXPECT_EQ(inkWidth(w.Draw(), Bright), one) << "unchanged";
+  t->SetText("口口口");
+  EXPECT_GT(inkWidth(w.Draw(), Bright), 2 * one) << "new text";
+  t->FontSize = 160;
+  const int big = inkWidth(w.Draw(), Bright);
+  EXPECT_GT(big, 4 * one) << "new size";
+  t->SetColor(Color{1, 0, 0, 1});
+  auto img = w.Draw();
+  EXPECT_EQ(Count(img, 0, 0, w.Width(), w.Height(), Bright), 0) << "new colour";
+  EXPECT_EQ(inkWidth(img, red), big);
+  t->Alignment = ui::TextAnchor::MiddleLeft;
+  img = w.Draw();
+  int leftmost = img.Width;
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x)
+      if (red(At(img, x, y))) leftmost = std::min(leftmost, x);
+  EXPECT_LT(leftmost, w.Width() / 2 - big / 2 - 10) << "new alignment";
+  RectTransform::Of(t->GetGameObject()).SetSizeDelta({200, 400});
+  EXPECT_LT(inkWidth(w.Draw(), red), big) << "a narrower box wraps it";
+}
+
 TEST_F(UiDraw, FillsShowTheirShareOfTheImage) {
   struct Case {
     ui::FillMethod method;
