@@ -1,6 +1,7 @@
 #include "game/app/AutoPlayer.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +59,7 @@ constexpr int64_t kReviveWaitFrames = 600;
 // this share of the time it takes to fell the assassin.
 constexpr double kSwingsPerSecond = 2.0;
 constexpr double kWinMargin = 0.6;
-constexpr int64_t kHuntHealthPercent = 45;
+constexpr int64_t kHuntHealthPercent = 60;
 constexpr double kSkipSeconds = 30.0;
 constexpr int kPathEveryFrames = 15;
 constexpr int kStepFrames = 4;
@@ -67,6 +68,9 @@ constexpr float kCornerReached = 0.2f;
 constexpr double kStuckSeconds = 1.0;
 constexpr double kEscapeSeconds = 0.5;
 constexpr int kPointer = 0;
+// On a map with a portal the optional fights get this long; then the bot makes for the portal, so that a hunt that
+// goes nowhere (a monster no way round the cones reaches) cannot eat the map's time.
+constexpr double kHuntBudgetSeconds = 75.0;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -245,7 +249,8 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
   const ThreatMap::Watcher* prey = nullptr;
   // Hit points carry from map to map: a wounded assassin leaves the optional fights alone.
   const bool fit = own.HP * 100 >= own.MaxHP * kHuntHealthPercent;
-  if (!hasPortal || (_limits.hunt && _deaths == 0 && fit)) {
+  const bool huntTime = _engine.GetTime().time - _startTime < kHuntBudgetSeconds;
+  if (!hasPortal || (_limits.hunt && _deaths == 0 && fit && huntTime)) {
     float preyLength = 1e9f;
     for (const ThreatMap::Watcher& w : _threats.Watchers()) {
       if (!w.Targetable) continue;
