@@ -71,6 +71,8 @@ constexpr int kPointer = 0;
 // On a map with a portal the optional fights get this long; then the bot makes for the portal, so that a hunt that
 // goes nowhere (a monster no way round the cones reaches) cannot eat the map's time.
 constexpr double kHuntBudgetSeconds = 75.0;
+// The assassin's body around its centre: within this of the portal's volume it has stepped in.
+constexpr float kBodyRadius = 0.35f;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -386,6 +388,15 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
   const engine::Vec3 pos = player.GetTransform().Position();
   const double now = _engine.GetTime().time;
   _threats.Build(_engine, now);
+  // At the portal the game takes over and waits for the assassin to stand: the finger lifts, as a player's would.
+  if (const engine::GameObject* portal = engine::GameObject::Find("Portal"); portal && portal->ActiveInHierarchy()) {
+    if (const auto* box = portal->GetComponent<engine::Collider>()) {
+      const engine::Bounds b = box->WorldBounds();
+      const float dx = std::max({b.Min.x - pos.x, 0.f, pos.x - b.Max.x});
+      const float dz = std::max({b.Min.z - pos.z, 0.f, pos.z - b.Max.z});
+      if (std::hypot(dx, dz) < kBodyRadius) return Lift();
+    }
+  }
   Goal goal;
   if (!ChooseGoal(player, goal)) return Lift();
   // In reach the player strikes by itself; the finger lifts so it stands still for the blow.
