@@ -162,6 +162,16 @@ TEST_F(GameFirstRunGuideTest, EachTipShowsAtItsMomentOnceWithoutTouchingTheClock
   EXPECT_EQ(TipTitle(), GameFirstRunGuide::Title(GuideTip::Move));
   EXPECT_EQ(SavedSettings()["guide_move"], "1") << "seen from the moment it shows, in the database";
   EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+  // It hides none of the HUD's own controls.
+  const engine::ui::Rect tipRect = engine::ui::RectTransform::Of(*TipObject()).ScreenRect();
+  int others = 0;
+  for (engine::Transform* child : Find("Root/UIGameplay")->GetTransform().Children()) {
+    engine::GameObject& other = child->GetGameObject();
+    if (&other == TipObject() || !other.ActiveSelf()) continue;
+    ++others;
+    EXPECT_FALSE(tipRect.Overlaps(engine::ui::RectTransform::Of(other).ScreenRect())) << other.Name();
+  }
+  EXPECT_GT(others, 3);
   Frames(120);
   EXPECT_EQ(Showing(), GuideTip::Move) << "it waits for the player to move";
 
