@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "GameBenchStart.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/actors/GamePlayerSkillManager.h"
@@ -34,16 +35,8 @@ void BotFrames(benchmark::State& state, const char* place, const char* name) {
   o.start = tolvek::StartPlace::Parse(place, error);
   {
     tolvek::GameApp app(o);
-    if (!app.Init()) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
+    if (!benchsupport::StartUntilControl(state, app)) return;
     engine::Engine& e = app.Engine();
-    for (int i = 0; i < 900; ++i) {
-      auto* ctl = e.FindObjectOfType<tolvek::GameplayCtl>();
-      if (ctl && !ctl->IsStopControl()) break;
-      e.Frame();
-    }
     const double gameStart = e.GetTime().time;
     for (auto _ : state) {
       if (e.QuitRequested()) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "GameBenchStart.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -33,16 +34,8 @@ void BM_WholeShippedMapFrame(benchmark::State& state) {
   o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
   {
     tolvek::GameApp app(o);
-    if (!app.Init()) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
+    if (!benchsupport::StartUntilControl(state, app)) return;
     engine::Engine& e = app.Engine();
-    for (int i = 0; i < 900; ++i) {
-      auto* ctl = e.FindObjectOfType<tolvek::GameplayCtl>();
-      if (ctl && !ctl->IsStopControl()) break;
-      e.Frame();
-    }
     for (auto _ : state) {
       state.PauseTiming();
       if (auto* player = e.FindObjectOfType<tolvek::GamePlayerCtl>(); player && !player->IsDead()) {

@@ -21,7 +21,27 @@ namespace {
 
 using leveltest::GameLoopTest;
 
-class PlayerCombatTest : public GameLoopTest {};
+class PlayerCombatTest : public GameLoopTest {
+ protected:
+  // A Shadowstep of level 2 (two dash-kills) and the map's first three monsters side by side, well within the
+  // 3-unit dash range of each other.
+  std::vector<GameMonsterCtl*> ShadowstepOfTwoAmongThreeMonstersSideBySide() {
+    FightSkillData shadowstep;
+    shadowstep.Type = GameSkillType::Shadowstep;
+    shadowstep.Level = 2;
+    GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(shadowstep));
+    std::vector<GameMonsterCtl*> monsters;
+    for (const char* name : {"1", "2", "3"})
+      monsters.push_back(Find(std::string("Monsters/") + name)->GetComponent<GameMonsterCtl>());
+    const engine::Vec3 base = monsters[0]->GetTransform().Position();
+    for (size_t i = 1; i < monsters.size(); ++i) {
+      const engine::Vec3 at = base + engine::Vec3{1.2f * static_cast<float>(i), 0.f, 0.f};
+      monsters[i]->Agent()->Warp(at);
+      monsters[i]->GetTransform().SetPosition(at);
+    }
+    return monsters;
+  }
+};
 
 TEST_F(PlayerCombatTest, DamageAtAttack100IsFiftyForASwingThreeHundredForAnAmbushSixHundredForADashStrike) {
   Start();
@@ -101,26 +121,13 @@ TEST_F(PlayerCombatTest, ASequenceSkillQueuedByAnAmbushLandsOnItsSwingAndTheFigh
 
 TEST_F(PlayerCombatTest, AShadowstepChainOfTwoDashesOnInSlowMotionRenewsOnKillsAndEndsWithTheBlurOff) {
   Start();
-  FightSkillData shadowstep;
-  shadowstep.Type = GameSkillType::Shadowstep;
-  shadowstep.Level = 2;  // two dash-kills
-  GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(shadowstep));
-  std::vector<GameMonsterCtl*> monsters;
-  for (const char* name : {"1", "2", "3"})
-    monsters.push_back(Find(std::string("Monsters/") + name)->GetComponent<GameMonsterCtl>());
-  // Side by side, well within the 3-unit dash range of each other.
-  const engine::Vec3 base = monsters[0]->GetTransform().Position();
-  for (size_t i = 1; i < monsters.size(); ++i) {
-    const engine::Vec3 at = base + engine::Vec3{1.2f * static_cast<float>(i), 0.f, 0.f};
-    monsters[i]->Agent()->Warp(at);
-    monsters[i]->GetTransform().SetPosition(at);
-  }
+  std::vector<GameMonsterCtl*> monsters = ShadowstepOfTwoAmongThreeMonstersSideBySide();
   auto* blur = Engine().FindObjectOfType<GamePostProcessingRadialBlur>(true);
   ASSERT_NE(blur, nullptr);
   int dashes = 0, maxCount = 0;
   bool blurSeen = false, slowSeen = false;
   EventManager::AddListener(GameEvent::GameplayDashTime, this, [&](const EventParams&) { ++dashes; });
-  WarpPlayer(base - monsters[0]->GetTransform().Forward() * 1.f);
+  WarpPlayer(monsters[0]->GetTransform().Position() - monsters[0]->GetTransform().Forward() * 1.f);
   ASSERT_TRUE(Until(
       [&] {
         maxCount = std::max(maxCount, Player()->CurrentDashCount());
@@ -171,19 +178,7 @@ TEST_F(PlayerCombatTest, TheDashTrailBurstsOnEveryDashStrikeOfAChainAndIsGoneAft
   };
   EXPECT_FALSE(alive()) << "nothing plays before a dash";
 
-  FightSkillData shadowstep;
-  shadowstep.Type = GameSkillType::Shadowstep;
-  shadowstep.Level = 2;
-  GamePlayerSkillManager::Instance().AddSkill(GameSkill::Create(shadowstep));
-  std::vector<GameMonsterCtl*> monsters;
-  for (const char* name : {"1", "2", "3"})
-    monsters.push_back(Find(std::string("Monsters/") + name)->GetComponent<GameMonsterCtl>());
-  const engine::Vec3 base = monsters[0]->GetTransform().Position();
-  for (size_t i = 1; i < monsters.size(); ++i) {
-    const engine::Vec3 at = base + engine::Vec3{1.2f * static_cast<float>(i), 0.f, 0.f};
-    monsters[i]->Agent()->Warp(at);
-    monsters[i]->GetTransform().SetPosition(at);
-  }
+  std::vector<GameMonsterCtl*> monsters = ShadowstepOfTwoAmongThreeMonstersSideBySide();
   // The burst child emits only at the start of a cycle: a jump in its count is a restart of the effect.
   engine::ParticleSystem* burst = nullptr;
   for (engine::ParticleSystem* e : emitters) {
@@ -194,7 +189,7 @@ TEST_F(PlayerCombatTest, TheDashTrailBurstsOnEveryDashStrikeOfAChainAndIsGoneAft
   size_t lastCount = 0;
   bool shownInChain = false;
   EventManager::AddListener(GameEvent::GameplayDashTime, this, [&](const EventParams&) { ++dashes; });
-  WarpPlayer(base - monsters[0]->GetTransform().Forward() * 1.f);
+  WarpPlayer(monsters[0]->GetTransform().Position() - monsters[0]->GetTransform().Forward() * 1.f);
   ASSERT_TRUE(Until(
       [&] {
         const size_t count = burst->GetGameObject().ActiveInHierarchy() ? burst->ParticleCount() : 0;
