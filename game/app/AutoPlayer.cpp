@@ -149,8 +149,10 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   if (_engine.GetTime().realTime - _startRealTime > _limits.timeoutSeconds) {
     ReportPending();
     EndSubLevel("timeout");
+    // Finished as a failure before the report, whose sub-level count would otherwise end the run as a success.
+    Finish(1);
     ReportPending();
-    return Finish(1);
+    return;
   }
   if (AnswerScreen()) return;
   GamePlayerCtl* player = _engine.FindObjectOfType<GamePlayerCtl>();

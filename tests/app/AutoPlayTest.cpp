@@ -94,6 +94,32 @@ TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
   EXPECT_EQ(DataCtl::Instance().Player->LastSubLevelId, 1) << "the portal led on to the next sub-level";
 }
 
+// A sub-level the bot gives up on fails the run, also when it is the last one the run was to play.
+TEST_F(AutoPlayTest, ASubLevelThatTimesOutEndsTheRunWithExitOneEvenAsItsLastSubLevel) {
+  testsupport::LogCapture log;
+  for (int subLevels : {0, 1}) {
+    DataCtl::Instance().Player.reset();  // a save another game of this process left must not stand for this one's
+    GameOptions o;
+    o.headless = true;
+    o.frames = 1;
+    o.autoplay = true;
+    o.subLevels = subLevels;
+    o.subLevelTimeout = 2.0;  // the first map takes far longer
+    o.dataDir = (dir / ("data" + std::to_string(subLevels))).string();
+    o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
+    GameApp game(o);
+    ASSERT_TRUE(game.Init());
+    for (int i = 0; i < 1200 && !game.Engine().QuitRequested(); ++i) game.Engine().Frame();
+    ASSERT_TRUE(game.Engine().QuitRequested()) << "--sublevels " << subLevels;
+    EXPECT_EQ(game.Engine().ExitCode(), 1) << "--sublevels " << subLevels << log.All();
+    EXPECT_NE(log.All().find("timeout"), std::string::npos);
+    EventManager::Clear();
+    Context::Instance().Clear();
+    SceneMaster::Instance().Forget();
+    GamePlayerSkillManager::Instance().Reset();
+  }
+}
+
 // The bot clears the first two maps through the joystick and the screens after them, and what it plays is input
 // like any other: recorded, the run replays digest for digest without the bot.
 TEST_F(AutoPlayTest, ABotRunOfTwoSubLevelsClearsThemAndReplaysBitForBit) {
