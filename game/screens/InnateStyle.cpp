@@ -15,15 +15,9 @@ InnateStyle InnateStyle::ForGrid(InnateQuality quality) {
 }
 
 InnateStyle InnateStyle::ForResult(InnateQuality quality) {
-  switch (quality) {
-    case InnateQuality::Legend:
-      return {"youxi_108", "f38bff", "fbd6ff"};
-    case InnateQuality::HighLevel:
-      return {"youxi_107", "85d0ff", "daedff"};
-    case InnateQuality::Normal:
-      return {"youxi_92", "bbc6d1", "e3effa"};
-  }
-  return {};
+  // The result pop-up dresses the rare qualities as the grid does; only a normal innate gets a frame of its own.
+  if (quality == InnateQuality::Normal) return {"youxi_92", "bbc6d1", "e3effa"};
+  return ForGrid(quality);
 }
 
 std::string InnateStyle::LevelLabel(const std::string& level) const {

@@ -29,18 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using tolvek::testsupport::Digests;
 using tolvek::testsupport::Outcome;
 using tolvek::testsupport::RunGame;
-
-// Every interval digest of a run, then the final one.
-std::vector<std::string> Digests(const std::string& output) {
-  std::vector<std::string> all;
-  static const std::regex re("(digest at frame [0-9]+ \\([0-9.]+ s\\): [0-9a-f]{16}|state digest [0-9a-f]{16})");
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), re); it != std::sregex_iterator(); ++it) {
-    all.push_back((*it)[1].str());
-  }
-  return all;
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path);

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdio>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace tolvek::testsupport {
 
@@ -25,6 +27,17 @@ inline Outcome RunCommand(const std::string& command) {
   int status = pclose(pipe);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// Every interval digest a run printed (`--hash-every`), then its final one, in order: two runs that agree bit for
+// bit give equal lists.
+inline std::vector<std::string> Digests(const std::string& output) {
+  std::vector<std::string> all;
+  static const std::regex re("(digest at frame [0-9]+ \\([0-9.]+ s\\): [0-9a-f]{16}|state digest [0-9a-f]{16})");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), re); it != std::sregex_iterator(); ++it) {
+    all.push_back((*it)[1].str());
+  }
+  return all;
 }
 
 #ifdef TOLVEK_BINARY
