@@ -142,7 +142,7 @@ void GameApp::AddServices() {
   }
   // After the script and the bot, before the event system and the stick: it writes what this frame takes.
   if (_recordFile) {
-    e.AddSystem<InputRecorder>(e, _recordFile, _options.seed, _options.frameDt);
+    e.AddSystem<InputRecorder>(e, _recordFile, _options.seed, _options.frameDt, _options.start);
     _recordFile = nullptr;
   }
   e.AddSystem<engine::ui::EventSystem>(e);
@@ -218,9 +218,22 @@ std::string GameApp::CheckStartPlace() const {
 bool GameApp::Init() {
   _initFailureCode = 1;
   if (_options.dataDir.empty()) _options.dataDir = DefaultDataDir();
+  // The script before anything is written: a recording may name a start place, checked as a --start is.
+  if (!_options.script.empty()) {
+    std::string error;
+    _script = InputScript::Load(_options.script, error);
+    if (!_script) {
+      engine::Log::Error("--script: " + error);
+      return false;
+    }
+    if (!TakeScriptStart()) {
+      _initFailureCode = 2;
+      return false;
+    }
+  }
   if (_options.start) {
     if (std::string error = CheckStartPlace(); !error.empty()) {
-      engine::Log::Error("--start " + _options.start->Text() + ": " + error);
+      engine::Log::Error(StartName() + ": " + error);
       _initFailureCode = 2;
       return false;
     }
@@ -232,15 +245,7 @@ bool GameApp::Init() {
     return false;
   }
   engine::Log::SetFile((fs::path(_options.dataDir) / "tolvek.log").string());
-  if (!_options.script.empty()) {
-    std::string error;
-    _script = InputScript::Load(_options.script, error);
-    if (!_script) {
-      engine::Log::Error("--script: " + error);
-      return false;
-    }
-    ApplyScriptSettings();
-  }
+  if (_script) ApplyScriptSettings();
   if (!_options.record.empty()) {
     std::string error;
     if (!InputRecorder::Open(_options.record, error, _recordFile)) {
@@ -263,14 +268,38 @@ bool GameApp::Init() {
     try {
       _options.start->WriteFreshSave();
     } catch (const std::exception& e) {
-      engine::Log::Error("--start " + _options.start->Text() + ": the new game could not be saved: " + e.what());
+      engine::Log::Error(StartName() + ": the new game could not be saved: " + e.what());
       return false;
     }
-    engine::Log::Info("--start: a new game at " + _options.start->Text());
+    engine::Log::Info(_startFromScript
+                          ? "--script: a new game at " + _options.start->Text() + ", as the recording began"
+                          : "--start: a new game at " + _options.start->Text());
   }
   // A scene that does not load fails the run with the reason, like any scene load.
   _engine->Scenes().LoadScene(_options.startScene);
   return true;
+}
+
+bool GameApp::TakeScriptStart() {
+  const std::optional<StartPlace>& recorded = _script->Start();
+  if (!recorded) return true;
+  if (_options.start && *_options.start != *recorded) {
+    // Either choice would quietly replay something other than what was asked for.
+    engine::Log::Error("--start " + _options.start->Text() + " contradicts --script " + _options.script +
+                       ", which was recorded from a new game at " + recorded->Text() +
+                       "; leave --start out to replay the recording");
+    return false;
+  }
+  if (!_options.start) {
+    _options.start = recorded;
+    _startFromScript = true;
+  }
+  return true;
+}
+
+std::string GameApp::StartName() const {
+  return _startFromScript ? "--script " + _options.script + ": start " + _options.start->Text()
+                          : "--start " + _options.start->Text();
 }
 
 void GameApp::ApplyScriptSettings() {

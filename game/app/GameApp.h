@@ -25,7 +25,7 @@ class GameApp {
   // Prepares the data folder and the engine; false (with the reason logged) when the game cannot start.
   bool Init();
   // The exit code of a failed Init: 2 when the command line named something that does not exist (a --start place
-  // the level table lacks), else 1.
+  // the level table lacks) or contradicts the recording it replays, else 1.
   int InitFailureCode() const { return _initFailureCode; }
   // Runs the configured number of frames headless; returns the process exit code.
   int RunHeadless();
@@ -53,10 +53,15 @@ class GameApp {
   void ApplyScriptSettings();
   // "" when the level table of the content holds the --start place, else why not. Runs before anything is written.
   std::string CheckStartPlace() const;
+  // Takes the place a recording began a new game at as the run's start; false (logged) when --start names another.
+  bool TakeScriptStart();
+  // How messages name the start place: "--start 3-2", or the recording's when it came from the script.
+  std::string StartName() const;
 
   GameOptions _options;
   std::optional<InputScript> _script;  // --script, parsed before the engine starts
   FILE* _recordFile = nullptr;         // --record, opened before the engine starts; the recorder takes it
+  bool _startFromScript = false;       // the start place is the recording's, not the command line's
   std::unique_ptr<engine::Engine> _engine;
   int _initFailureCode = 1;
 };

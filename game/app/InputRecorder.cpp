@@ -48,11 +48,14 @@ bool InputRecorder::Open(const std::string& path, std::string& error, FILE*& fil
   return file != nullptr;
 }
 
-InputRecorder::InputRecorder(engine::Engine& engine, FILE* file, uint64_t seed, float frameDt)
+InputRecorder::InputRecorder(engine::Engine& engine, FILE* file, uint64_t seed, float frameDt,
+                             const std::optional<StartPlace>& start)
     : _engine(engine), _file(file), _keys(std::size(kKeys), false) {
   std::fprintf(_file, "# tolvek input recording: replay with tolvek --script FILE\n");
   std::fprintf(_file, "version %s\nseed %llu\ndt %.9g\n", kGameVersion, static_cast<unsigned long long>(seed),
                static_cast<double>(frameDt));
+  // Without it the replay would go on from whatever the viewer's save holds, not from the map this run began on.
+  if (start) std::fprintf(_file, "start %s\n", start->Text().c_str());
   std::fflush(_file);
 }
 

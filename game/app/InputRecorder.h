@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
+#include "game/app/StartPlace.h"
 
 namespace engine {
 class Engine;
@@ -15,9 +17,10 @@ class Engine;
 namespace tolvek {
 
 // Writes the input of a run as an input script (--record): every pointer event and key change the game takes, at
-// the frame it takes it, and how each advert ended, after the seed, the frame time and the game's version. Playing
-// the file back with --script repeats the run. It reads the input at the input stage, after a script's commands
-// and before the event system and the keyboard stick take theirs, so what it writes is what the frame used.
+// the frame it takes it, and how each advert ended, after the seed, the frame time, the game's version and the place
+// a new game began at (--start), if it did. Playing the file back with --script repeats the run. It reads the input at
+// the input stage, after a script's commands and before the event system and the keyboard stick take theirs, so what it
+// writes is what the frame used.
 //
 // App events (focus, background, quit) are heard as they happen: between frames they belong to the next one.
 //
@@ -26,7 +29,8 @@ class InputRecorder : public engine::EngineSystem {
  public:
   // False, with `error` set, when the file cannot be written.
   static bool Open(const std::string& path, std::string& error, FILE*& file);
-  InputRecorder(engine::Engine& engine, FILE* file, uint64_t seed, float frameDt);
+  InputRecorder(engine::Engine& engine, FILE* file, uint64_t seed, float frameDt,
+                const std::optional<StartPlace>& start);
   ~InputRecorder() override;
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;

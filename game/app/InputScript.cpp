@@ -71,11 +71,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
 
-    if (w[0] == "seed" || w[0] == "dt" || w[0] == "version") {
+    if (w[0] == "seed" || w[0] == "dt" || w[0] == "version" || w[0] == "start") {
       if (!script._commands.empty()) return fail("\"" + w[0] + "\" belongs before the first timed line");
       if (w.size() != 2) return fail(w[0] + " needs one value");
       if (w[0] == "version") {
         script._version = w[1];
+      } else if (w[0] == "start") {
+        std::string why;
+        script._start = StartPlace::Parse(w[1], why);
+        if (!script._start) return fail("start: " + why);
       } else if (w[0] == "seed") {
         size_t used = 0;
         uint64_t seed = 0;

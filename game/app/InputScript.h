@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/KeyboardStick.h"
+#include "game/app/StartPlace.h"
 
 namespace tolvek {
 
@@ -34,6 +35,7 @@ namespace tolvek {
 //   version 0.1.0       the game that recorded it
 //   seed 7              the random generator's seed
 //   dt 0.0166666675     the frame time
+//   start 3-2           where the run began a new game (--start); absent when it went on from the saved place
 class InputScript {
  public:
   enum class Kind { Down, Move, Up, Tap, Key, Ad, App };
@@ -63,6 +65,7 @@ class InputScript {
   const std::optional<uint64_t>& Seed() const { return _seed; }
   const std::optional<float>& FrameDt() const { return _frameDt; }
   const std::optional<std::string>& Version() const { return _version; }
+  const std::optional<StartPlace>& Start() const { return _start; }
 
   // One command as a line this parser reads back to the same command (frame times; numbers exact for floats).
   static std::string Format(const Command& c);
@@ -72,6 +75,7 @@ class InputScript {
   std::optional<uint64_t> _seed;
   std::optional<float> _frameDt;
   std::optional<std::string> _version;
+  std::optional<StartPlace> _start;
 };
 
 }  // namespace tolvek

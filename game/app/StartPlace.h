@@ -26,6 +26,8 @@ struct StartPlace {
   void WriteFreshSave() const;
   // The place as Parse reads it; the pass only when it is not the first: "3-2", "2.3-2".
   std::string Text() const;
+
+  bool operator==(const StartPlace&) const = default;
 };
 
 }  // namespace tolvek

@@ -88,6 +88,66 @@ TEST_F(ReplayTest, AReplayRepeatsTheRecordedRunDigestForDigest) {
   EXPECT_NE(Digests(reseeded.output), want);
 }
 
+// The bot's run from a new game at 3-2, replayed from the recording alone in a folder whose save is elsewhere: the
+// recording names its start, so the replay begins there too and agrees digest for digest.
+TEST_F(ReplayTest, ARecordingOfARunFromAStartPlaceReplaysFromThere) {
+  const fs::path rec = dir / "rec.txt";
+  Outcome played =
+      RunGame(Base("a", 600) + " --autoplay --start 3-2 --seed 5 --record " + rec.string() + " --hash-every 0.5");
+  ASSERT_EQ(played.exitCode, 0) << played.output;
+  ASSERT_NE(played.output.find("Main: entering map_3_2 style 3"), std::string::npos) << played.output;
+  std::vector<std::string> want = Digests(played.output);
+  ASSERT_EQ(want.size(), 600u / 30u + 1u) << played.output;
+  const std::string recording = ReadAll(rec);
+  EXPECT_NE(recording.find("\nstart 3-2\n"), std::string::npos) << recording;
+  ASSERT_NE(recording.find(" down "), std::string::npos) << "the bot's finger is in the recording\n" << recording;
+
+  Outcome elsewhere = RunGame(Base("b", 5) + " --start 2-1");
+  ASSERT_EQ(elsewhere.exitCode, 0) << elsewhere.output;
+  Outcome replayed = RunGame(Base("b", 600) + " --script " + rec.string() + " --hash-every 0.5");
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+  EXPECT_NE(replayed.output.find("--script: a new game at 3-2"), std::string::npos) << replayed.output;
+  EXPECT_EQ(replayed.output.find("map_2_1"), std::string::npos) << "the old save's map never loads\n"
+                                                                << replayed.output;
+  EXPECT_EQ(Digests(replayed.output), want);
+}
+
+// A --start beside a recording that names its own start either agrees with it or stops the run before anything is
+// made: neither choice would replay what was asked for.
+TEST_F(ReplayTest, AStartThatContradictsTheRecordingExitsTwoAndMakesNothing) {
+  const fs::path rec = dir / "rec.txt";
+  std::ofstream(rec) << "version 0.1.0\nseed 5\ndt 0.0166666675\nstart 3-2\n200 down 540 500\n";
+  const fs::path bad = dir / "bad.txt";
+  std::ofstream(bad) << "start 3-9\n200 down 540 500\n";
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"--script " + rec.string() + " --start 3-3", 2,
+       "--start 3-3 contradicts --script " + rec.string() + ", which was recorded from a new game at 3-2"},
+      {"--script " + rec.string() + " --start 2.3-2", 2, "--start 2.3-2 contradicts --script"},
+      {"--script " + bad.string(), 2, "--script " + bad.string() + ": start 3-9: level 3 has no sub-level 9"},
+      {"--script " + rec.string() + " --start 3-2", 0, "--start: a new game at 3-2"},
+  };
+  for (const Case& c : cases) {
+    const fs::path data = dir / "data";
+    const fs::path out = dir / "out.txt";
+    fs::remove_all(data);
+    fs::remove(out);
+    Outcome r = RunGame(Base("data", 5) + " " + c.args + " --record " + out.string());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    if (c.exitCode != 0) {
+      EXPECT_FALSE(fs::exists(data)) << c.args << ": the data folder was made";
+      EXPECT_FALSE(fs::exists(out)) << c.args << ": the recording was begun";
+    } else {
+      EXPECT_NE(ReadAll(out).find("\nstart 3-2\n"), std::string::npos) << "a recording of the replay starts there too";
+    }
+  }
+}
+
 TEST_F(ReplayTest, ARecordingThatCannotBeWrittenStopsTheGameBeforeItStarts) {
   Outcome r = RunGame(Base("a", 5) + " --record " + (dir / "no" / "such" / "rec.txt").string());
   EXPECT_EQ(r.exitCode, 1);

@@ -101,16 +101,18 @@ TEST(InputScriptFormatTest, EveryCommandReadsBackAsWritten) {
 
 TEST(InputScriptFormatTest, ARecordingsSettingsComeBeforeItsInput) {
   std::string error;
-  auto ok = InputScript::Parse("# header\nversion 0.1.0\nseed 18446744073709551615\ndt 0.0166666675\n1 up\n", "rec.txt",
-                               error);
+  auto ok = InputScript::Parse(
+      "# header\nversion 0.1.0\nseed 18446744073709551615\ndt 0.0166666675\nstart 2.3-2\n1 up\n", "rec.txt", error);
   ASSERT_TRUE(ok) << error;
   EXPECT_EQ(ok->Version(), "0.1.0");
+  EXPECT_EQ(ok->Start(), (StartPlace{2, 3, 2}));
   EXPECT_EQ(ok->Seed(), 18446744073709551615ull);
   EXPECT_EQ(ok->FrameDt(), 1.f / 60.f) << "the printed frame time is the float itself";
   auto plain = InputScript::Parse("1 up\n", "walk.txt", error);
   ASSERT_TRUE(plain) << error;
   EXPECT_FALSE(plain->Seed());
   EXPECT_FALSE(plain->FrameDt());
+  EXPECT_FALSE(plain->Start()) << "a script without a start goes on from the saved place";
 
   struct Bad {
     const char* text;
@@ -125,6 +127,9 @@ TEST(InputScriptFormatTest, ARecordingsSettingsComeBeforeItsInput) {
       {"dt 0\n", "rec.txt:1: dt: \"0\" is not a frame time"},
       {"dt soon\n", "rec.txt:1: dt: \"soon\" is not a frame time"},
       {"version 1 2\n", "rec.txt:1: version needs one value"},
+      {"1 up\nstart 3-2\n", "rec.txt:2: \"start\" belongs before the first timed line"},
+      {"start 3\n", "rec.txt:1: start: \"3\" is not LEVEL-SUB or PASS.LEVEL-SUB"},
+      {"start 3-2 1\n", "rec.txt:1: start needs one value"},
       {"1 up ten 20\n", "rec.txt:1: up: X and Y must be numbers"},
       {"1 up 10 20 1 2\n", "rec.txt:1: up takes an optional X Y"},
   };
