@@ -265,15 +265,20 @@ bool GameApp::Init() {
   // The save store opens before any scene: Main's load sequence reads it.
   if (std::string err = DataCtl::OpenDatabase(_options.dataDir); !err.empty()) return false;
   if (_options.start) {
+    std::string replaced;
     try {
-      _options.start->WriteFreshSave();
+      replaced = _options.start->WriteFreshSave();
     } catch (const std::exception& e) {
       engine::Log::Error(StartName() + ": the new game could not be saved: " + e.what());
       return false;
     }
-    engine::Log::Info(_startFromScript
-                          ? "--script: a new game at " + _options.start->Text() + ", as the recording began"
-                          : "--start: a new game at " + _options.start->Text());
+    const std::string who = _startFromScript ? "--script: " : "--start: ";
+    engine::Log::Info(who + "a new game at " + _options.start->Text() +
+                      (_startFromScript ? ", as the recording began" : ""));
+    if (!replaced.empty()) {
+      engine::Log::Info(who + "it replaces the old-format save at " + replaced + " (\"" +
+                        DataCtl::Instance().GetGameDataSavePath() + "\", deleted)");
+    }
   }
   // A scene that does not load fails the run with the reason, like any scene load.
   _engine->Scenes().LoadScene(_options.startScene);

@@ -49,13 +49,16 @@ std::string StartPlace::CheckAgainst(const ConfigCtl& config) const {
   return "";
 }
 
-void StartPlace::WriteFreshSave() const {
+std::string StartPlace::WriteFreshSave() const {
   DataCtl& data = DataCtl::Instance();
   data.Clear();
   data.Player->PassCount = Pass - 1;
   data.Player->LastLevelId = Level;
   data.Player->LastSubLevelId = SubLevel - 1;
   data.SavePlayer();
+  // After the new game is saved: should that fail, the old file still holds the player's place.
+  const std::optional<LegacyGameData> old = data.DiscardGameData();
+  return old ? StartPlace{1, old->LevelId, old->SubLevelId + 1}.Text() : "";
 }
 
 std::string StartPlace::Text() const {

@@ -21,9 +21,11 @@ struct StartPlace {
   static std::optional<StartPlace> Parse(std::string_view text, std::string& error);
   // "" when the level table holds the place, else the reason ("level 3 has no sub-level 9 (it has 1 to 5)").
   std::string CheckAgainst(const ConfigCtl& config) const;
-  // A new game at this place: every table of the save emptied and the player written there, so the start-up
-  // sequence reads it back as any saved place. The save store must be open; database failures throw SqlError.
-  void WriteFreshSave() const;
+  // A new game at this place: every table of the save emptied, the player written there and an old game-data file
+  // that would move it elsewhere deleted, so the start-up sequence reads it back as any saved place. Returns the
+  // place that file held ("" when there was none). The save store must be open; database failures throw SqlError,
+  // a file that cannot be deleted std::runtime_error.
+  std::string WriteFreshSave() const;
   // The place as Parse reads it; the pass only when it is not the first: "3-2", "2.3-2".
   std::string Text() const;
 

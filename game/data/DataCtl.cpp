@@ -1,6 +1,7 @@
 #include "game/data/DataCtl.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/core/Engine.h"
@@ -264,6 +265,21 @@ void DataCtl::LoadGameData() {
   }
   engine::Log::Info("game-data file \"" + path + "\": took level " + std::to_string(data.LevelId) + ", sub-level " +
                     std::to_string(data.SubLevelId) + " and deleted the file");
+}
+
+std::optional<LegacyGameData> DataCtl::DiscardGameData() {
+  const std::string path = GetGameDataSavePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  std::string error;
+  std::optional<LegacyGameData> read = LegacyGameData::ReadFile(path, error);
+  // What LoadGameData would not take it leaves for LoadGameData to set aside, with its reason.
+  if (!read || ConfigCtl::Instance().FindLevelConfig(read->LevelId, read->SubLevelId) == nullptr) return std::nullopt;
+  if (!std::filesystem::remove(path, ec) && ec) {
+    throw std::runtime_error("game-data file \"" + path + "\" cannot be deleted (" + ec.message() +
+                             "), and the next start would take its position over the new game's");
+  }
+  return read;
 }
 
 void DataCtl::SetAside(const std::string& path, const std::string& reason) {

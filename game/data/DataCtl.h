@@ -12,6 +12,7 @@
 #include "game/data/FightAttrData.h"
 #include "game/data/FightSkillData.h"
 #include "game/data/Innate.h"
+#include "game/data/LegacyGameData.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/Player.h"
 
@@ -75,6 +76,10 @@ class DataCtl : public Singleton<DataCtl> {
   void LoadGameData();
   // A new game: drops the five tables and runs Init.
   void Clear();
+  // For a new game at a chosen place: deletes the old game-data file, whose position LoadGameData would otherwise
+  // put over the new game's. Returns the position it held, or nothing when there was no file or one LoadGameData
+  // will set aside as unreadable (left where it is). Throws std::runtime_error when the file cannot be deleted.
+  std::optional<LegacyGameData> DiscardGameData();
 
   // Where SaveFightAttrData takes the player's live attributes from; the attribute owner sets it, typically
   //   [](FightAttrData& d) { d.UpdateFrom(GamePlayerAttr::Instance().BaseAttr()); }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -112,6 +113,52 @@ TEST_F(StartOptionTest, StartsANewGameAtTheNamedSubLevel) {
   Outcome again = RunGame(Args("--frames 300"));
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_NE(again.output.find("Main: entering map_3_2 style 3"), std::string::npos) << again.output;
+}
+
+// A folder upgraded from the old save format holds the old game-data file, whose position the load sequence takes
+// over the save's. A new game at the named place holds all the same: a readable file is deleted, saying so as the
+// new game is announced; an unreadable one is set aside as at any start. Neither comes back at the next start.
+TEST_F(StartOptionTest, AnOldFormatSaveGivesWayToTheNamedPlace) {
+  const fs::path oldSave = dir / "tolvek_gamedata";
+  std::ifstream fixture(std::string(TOLVEK_SOURCE_DIR) + "/tests/fuzz/corpus/legacy_save/game_data_level_3_1.bin",
+                        std::ios::binary);
+  const std::string readable{std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(readable.empty());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+    fs::path kept;  // where the file's bytes remain, or empty when it is gone
+  };
+  const std::vector<Case> cases = {
+      {"an old save at 3-2",
+       readable,
+       "--start: it replaces the old-format save at 3-2 (\"" + oldSave.string() + "\", deleted)",
+       {}},
+      {"a damaged old save", std::string(64, '\x7f'), "cannot be read", dir / "tolvek_gamedata.bad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(oldSave, std::ios::binary) << c.bytes;
+    Outcome started = RunGame(Args("--frames 300 --start 2-2"));
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    EXPECT_NE(started.output.find("--start: a new game at 2-2"), std::string::npos) << started.output;
+    EXPECT_NE(started.output.find(c.message), std::string::npos) << started.output;
+    EXPECT_NE(started.output.find("Main: entering map_2_2 style 2"), std::string::npos) << started.output;
+    EXPECT_EQ(started.output.find("map_3_"), std::string::npos) << started.output;
+    EXPECT_EQ(SavedPlayer(), (std::vector<int64_t>{0, 2, 1, 0}));
+    EXPECT_FALSE(fs::exists(oldSave));
+    if (!c.kept.empty()) {
+      std::ifstream in(c.kept, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.bytes);
+    }
+
+    Outcome again = RunGame(Args("--frames 300"));
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("Main: entering map_2_2 style 2"), std::string::npos) << again.output;
+  }
 }
 
 TEST_F(StartOptionTest, APlaceThatIsNotThereExitsTwoAndWritesNothing) {

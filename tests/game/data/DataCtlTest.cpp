@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -412,6 +413,38 @@ TEST_F(DataCtlTest, AnUnreadableGameDataFileIsSetAsideAndTheSavedPositionKept) {
   EXPECT_EQ(test::ReadBytes(GameDataPath().string() + ".bad.2"), garbage);
   Restart();
   EXPECT_EQ(Data().Player->LastLevelId, 2);
+}
+
+// A new game at a chosen place takes the old file out of LoadGameData's way only when LoadGameData would have taken
+// its position; a file it would set aside is left for it, so its bytes are kept with the reason.
+TEST_F(DataCtlTest, ANewGameDiscardsOnlyAnOldGameDataFileThatWouldMoveIt) {
+  const std::vector<uint8_t> garbage(40, 0xAB);
+  const struct {
+    const char* Name;
+    std::optional<std::vector<uint8_t>> Bytes;  // nothing: no file
+    bool Discarded;
+  } cases[] = {
+      {"a readable file", test::GameDataStream(3, 1), true},
+      {"no file", std::nullopt, false},
+      {"an unreadable file", garbage, false},
+      {"a position the level table lacks", test::GameDataStream(1, 5), false},
+  };
+  Data().Init();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove(GameDataPath());
+    if (c.Bytes) test::WriteBytes(GameDataPath(), *c.Bytes);
+    const std::optional<LegacyGameData> held = Data().DiscardGameData();
+    EXPECT_EQ(held.has_value(), c.Discarded);
+    if (c.Discarded) {
+      EXPECT_EQ(held->LevelId, 3);
+      EXPECT_EQ(held->SubLevelId, 1);
+      EXPECT_FALSE(fs::exists(GameDataPath()));
+    } else if (c.Bytes) {
+      EXPECT_EQ(test::ReadBytes(GameDataPath()), *c.Bytes) << "left for LoadGameData, untouched";
+    }
+  }
+  EXPECT_FALSE(fs::exists(GameDataPath().string() + ".bad")) << "setting aside is LoadGameData's";
 }
 
 // The start-up entry point that the app calls, rather than the test fixture's own manager.
