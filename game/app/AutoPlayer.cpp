@@ -55,6 +55,10 @@ constexpr int kUpgradesPerVisit = 20;
 constexpr int kAdsPerVisit = 3;
 constexpr int kUpgradeOpensPerMap = 3;
 constexpr int64_t kReviveWaitFrames = 600;
+constexpr int64_t kSettleFrames = 10;
+constexpr double kDeathDelaySeconds = 1.3;
+constexpr int kDeathDelaySteps = 5;
+constexpr const char* kHud = "UIGameplay";  // the HUD's panel, whose buttons are there all through a map
 // The assassin's plain swings land about this often; a fight is taken standing only when the monster would fall in
 // this share of the time it takes to fell the assassin.
 constexpr double kSwingsPerSecond = 2.0;
@@ -73,6 +77,9 @@ constexpr int kPointer = 0;
 constexpr double kHuntBudgetSeconds = 75.0;
 // The assassin's body around its centre: within this of the portal's volume it has stepped in.
 constexpr float kBodyRadius = 0.35f;
+constexpr double kCycleAttacks = 7.0;
+// Seen by a monster it cannot fell, the assassin makes for a portal this near along the mesh.
+constexpr float kFleeToPortal = 14.f;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -110,7 +117,10 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   if (stage != engine::FrameStage::Input || _finished) return;
   if (!_listening) {
     EventManager::AddListener(GameEvent::GameplayMonsterDead, this, [this](const EventParams&) { ++_kills; });
-    EventManager::AddListener(GameEvent::GameplayPlayerDead, this, [this](const EventParams&) { ++_deaths; });
+    EventManager::AddListener(GameEvent::GameplayPlayerDead, this, [this](const EventParams&) {
+      ++_deaths;
+      _waitAfterDeath = true;
+    });
     _listening = true;
   }
   const auto& save = DataCtl::Instance().Player;
@@ -129,6 +139,8 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     _startTime = now;
     _startRealTime = _engine.GetTime().realTime;
     _kills = _deaths = 0;
+    _waitAfterDeath = false;
+    _waitUntil = -1.0;
     if (!_pending) _goldAtStart = save->Gold;
     _hasCorner = false;
     _nextPath = 0;
@@ -159,6 +171,13 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   if (!player || player->IsDead()) return Lift();
   ReportPending();
   if (_finished) return;
+  // The map again after a revive plays out as it did, to the same death, unless the bot does something else: it
+  // sets off a little later each time, so the patrols stand elsewhere when it comes.
+  if (_waitAfterDeath) {
+    _waitAfterDeath = false;
+    _waitUntil = now + kDeathDelaySeconds * static_cast<double>(_deaths % kDeathDelaySteps);
+  }
+  if (now < _waitUntil) return Lift();
   Steer(*player);
 }
 
@@ -216,9 +235,23 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
     const double toDie = theirRate > 0.0 ? static_cast<double>(own.HP) / theirRate : 1e9;
     return toKill < toDie * kWinMargin;
   };
+  // What one ambush and the stun after it take off a monster, in attacks: the ambush strikes for three, and the
+  // plain swings while it stands stunned add about five. Skills add a little, kept as margin.
+  const double cycle = kCycleAttacks * static_cast<double>(own.ATK);
+  auto killable = [&](const ThreatMap::Watcher& w) { return static_cast<double>(w.Hp) <= cycle; };
+  const float portalLength = hasPortal ? PathLength(pos, portal->GetTransform().Position()) : -1.f;
   if (seer && seerDistance < seer->Radius + 1.5f) {
     goal.Point = seer->Position;
-    if (winnable(*seer)) {
+    // One the ambush cannot fell sees the assassin: its blows outlast the stun, so out through the portal when it is
+    // near rather than a fight.
+    if (!seer->Stunned && !killable(*seer) && portalLength >= 0.f && portalLength < kFleeToPortal) {
+      goal.Point = portal->GetTransform().Position();
+      goal.Charge = true;
+      return true;
+    }
+    // A charge at one the ambush cannot fell ends in its blows once the stun is over: only when it is at hand.
+    const bool atHand = seerDistance < reach * 1.5f || seer->Stunned;
+    if (winnable(*seer) && (killable(*seer) || atHand)) {
       goal.Charge = true;
       goal.Strike = seerDistance < reach * 0.9f;
     } else {
@@ -258,6 +291,8 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
     float preyLength = 1e9f;
     for (const ThreatMap::Watcher& w : _threats.Watchers()) {
       if (!w.Targetable) continue;
+      // Only what one ambush fells is worth the risk, but a boss, who must fall for the map to end.
+      if (!w.Boss && !killable(w)) continue;
       // One it could not get at for long is left alone for a while, unless it is the last.
       if (_skipped.count(w.Monster) && _skipped.at(w.Monster) > _engine.GetTime().time) continue;
       float length = PathLength(pos, w.Position);
@@ -336,16 +371,37 @@ engine::Vec2 AutoPlayer::ChooseStep(const GamePlayerCtl& player, const Goal& goa
   if (length > 1e-4f) toward = {toward.x / length, toward.y / length};
   const bool quietNeeded = _threats.InHearing(pos, kQuietMargin);
   sprint = !quietNeeded && player.PhysicalStrength() > 20.f;
-  if (goal.Charge) {
+  // A jump pad throws the assassin wherever it leads, among whatever watches there: only the one on the way.
+  std::vector<engine::Bounds> pads;
+  for (GameJumpPoint* pad : _engine.FindObjectsOfType<GameJumpPoint>()) {
+    const auto* box = pad->GetGameObject().GetComponent<engine::Collider>();
+    if (!box || !box->Enabled()) continue;
+    const engine::Bounds b = box->WorldBounds();
+    auto inside = [&](engine::Vec3 q, float margin) {
+      return q.x > b.Min.x - margin && q.x < b.Max.x + margin && q.z > b.Min.z - margin && q.z < b.Max.z + margin;
+    };
+    if (!inside(_corner, 0.1f) && !inside(goal.Point, 0.1f)) pads.push_back(b);
+  }
+  auto onPad = [&](engine::Vec3 q) {
+    for (const engine::Bounds& b : pads) {
+      if (q.x > b.Min.x - kBodyRadius && q.x < b.Max.x + kBodyRadius && q.z > b.Min.z - kBodyRadius &&
+          q.z < b.Max.z + kBodyRadius) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const float charge = player.GetSprintSpeed() * 0.3f;
+  if (goal.Charge && !onPad({pos.x + toward.x * charge, pos.y, pos.z + toward.y * charge})) {
     sprint = player.PhysicalStrength() > 0.f;
     return toward;
   }
   const bool bold = now < _boldUntil;
   const float speed = sprint ? player.GetSprintSpeed() : player.GetMoveSpeed();
-  // Steps that end off the mesh or against a wall go nowhere.
+  // Steps that end off the mesh, against a wall or on a pad not on the way go nowhere.
   auto walkable = [&](engine::Vec3 q) {
     engine::NavMeshHit hit;
-    return engine::NavMesh::SamplePosition(q, 0.8f, &hit) && FlatDistance(hit.Position, q) < 0.3f;
+    return !onPad(q) && engine::NavMesh::SamplePosition(q, 0.8f, &hit) && FlatDistance(hit.Position, q) < 0.3f;
   };
   auto risk = [&](engine::Vec3 q, float ahead) {
     float r = _threats.Exposure(q, ahead, kConeMarginDistance, kConeMarginDegrees);
@@ -360,7 +416,7 @@ engine::Vec2 AutoPlayer::ChooseStep(const GamePlayerCtl& player, const Goal& goa
     const engine::Vec3 nearStep{pos.x + d.x * speed * 0.25f, pos.y, pos.z + d.y * speed * 0.25f};
     const engine::Vec3 farStep{pos.x + d.x * speed * 0.6f, pos.y, pos.z + d.y * speed * 0.6f};
     // The path's own corners lie on the mesh: the way to the next one is always open.
-    if (!onPath && !walkable(nearStep)) return -1e9f;
+    if (onPath ? onPad(nearStep) : !walkable(nearStep)) return -1e9f;
     float s = 0.f;
     if (goal.Hide) {
       // Away from the prey while it could look, never further than just out of its cone.
@@ -513,6 +569,39 @@ bool AutoPlayer::AnswerScreen() {
   const engine::ui::Button* choice = nullptr;
   std::string screen;
   const std::vector<engine::ui::Button*> buttons = _engine.FindObjectsOfType<engine::ui::Button>();
+  auto panelOf = [](const engine::GameObject& go) {
+    const engine::GameObject* panel = &go;
+    while (panel->GetTransform().Parent() && panel->GetTransform().Parent()->Parent()) {
+      panel = &panel->GetTransform().Parent()->GetGameObject();
+    }
+    return panel;
+  };
+  // A screen just opened counts its visit afresh, and gets a moment: its advert buttons come alive on its first
+  // frames, and a tap before that would take the choice after them.
+  {
+    const engine::GameObject* top = nullptr;
+    for (const engine::ui::Button* b : buttons) {
+      const engine::GameObject& go = b->GetGameObject();
+      if (!go.ActiveInHierarchy() ||
+          std::find(std::begin(kChoices), std::end(kChoices), go.Name()) == std::end(kChoices)) {
+        continue;
+      }
+      const engine::GameObject* panel = panelOf(go);
+      if (!top || panel->GetTransform().SiblingIndex() > top->GetTransform().SiblingIndex()) top = panel;
+    }
+    const std::string topName = top ? top->Name() : std::string();
+    if (topName != _screen) {
+      _screen = topName;
+      _screenSince = _engine.GetTime().frameCount;
+      _upgradesThisVisit = 0;
+      _adTaps = 0;
+    }
+    if (!top) return false;
+    if (topName != kHud && _engine.GetTime().frameCount < _screenSince + kSettleFrames) {
+      Lift();
+      return true;
+    }
+  }
   // The screen on top first (the panel right under the canvas root drawn last: a screen opened over another
   // takes the taps), then the first choice there, then the offer liked best.
   int bestPanel = -1;
@@ -524,10 +613,7 @@ bool AutoPlayer::AnswerScreen() {
     while (choiceIndex < std::size(kChoices) && go.Name() != kChoices[choiceIndex]) ++choiceIndex;
     if (choiceIndex == std::size(kChoices) || !go.ActiveInHierarchy() || !b->IsInteractable()) continue;
     {
-      const engine::GameObject* panel = &go;
-      while (panel->GetTransform().Parent() && panel->GetTransform().Parent()->Parent()) {
-        panel = &panel->GetTransform().Parent()->GetGameObject();
-      }
+      const engine::GameObject* panel = panelOf(go);
       const int panelIndex = panel->GetTransform().SiblingIndex();
       const std::string& rootName = panel->Name();
       const std::string button = kChoices[choiceIndex];
@@ -579,15 +665,7 @@ bool AutoPlayer::AnswerScreen() {
       screen = rootName;
     }
   }
-  if (!choice) {
-    _screen.clear();
-    return false;
-  }
-  if (screen != _screen) {
-    _screen = screen;
-    _upgradesThisVisit = 0;
-    _adTaps = 0;
-  }
+  if (!choice) return false;
   Lift();
   const int64_t frame = _engine.GetTime().frameCount;
   if (frame < _nextTap) return true;

@@ -94,6 +94,8 @@ class AutoPlayer : public engine::EngineSystem {
   double _startTime = 0.0;
   double _startRealTime = 0.0;
   int _kills = 0, _deaths = 0;
+  bool _waitAfterDeath = false;  // the next map start is after a death here
+  double _waitUntil = -1.0;      // game time the assassin stands still till, at such a start
   int64_t _goldAtStart = 0;
   int _played = 0, _cleared = 0, _totalKills = 0, _totalDeaths = 0;
   bool _down = false;
@@ -108,7 +110,8 @@ class AutoPlayer : public engine::EngineSystem {
   int64_t _nextTap = 0;
   int _upgradesThisVisit = 0;          // purchases on this visit to the upgrade screen
   int _upgradeOpens = 0;               // visits to the upgrade screen on this map
-  std::string _screen;                 // the screen answered last, so each visit's counters start afresh
+  std::string _screen;                 // the screen on top, so each visit's counters start afresh
+  int64_t _screenSince = 0;            // frame it came on top
   int _adTaps = 0;                     // advert buttons tapped on this visit
   int64_t _reviveTappedAt = -1000000;  // frame of the last tap on the revive
   ThreatMap _threats;
