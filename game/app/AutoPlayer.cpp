@@ -77,9 +77,14 @@ constexpr int kPointer = 0;
 constexpr double kHuntBudgetSeconds = 75.0;
 // The assassin's body around its centre: within this of the portal's volume it has stepped in.
 constexpr float kBodyRadius = 0.35f;
-constexpr double kCycleAttacks = 7.0;
+constexpr double kCycleAttacks = 9.0;
 // Seen by a monster it cannot fell, the assassin makes for a portal this near along the mesh.
 constexpr float kFleeToPortal = 14.f;
+// A monster this near the path, within this much of the path ahead, stands in the way.
+constexpr float kBlockRadius = 2.5f;
+constexpr float kBlockAhead = 12.f;
+// How far out of its way to the portal the bot goes for a chest, shrine or pickup where the monsters are strong.
+constexpr float kDetour = 8.f;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -146,6 +151,7 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     _nextPath = 0;
     _threats.Clear();
     _prey = nullptr;
+    _passUntil = -1.0;
     _skipped.clear();
     _upgradeOpens = 0;
     _escapeUntil = -1.0;
@@ -205,6 +211,37 @@ int SkillPreference(GameSkillType type) {
 }
 }  // namespace
 
+const ThreatMap::Watcher* AutoPlayer::Blocker(engine::Vec3 pos, engine::Vec3 to) const {
+  engine::NavMeshPath path;
+  if (!engine::NavMesh::CalculatePath(pos, to, &path) || path.Corners.empty()) return nullptr;
+  const ThreatMap::Watcher* best = nullptr;
+  float bestAlong = kBlockAhead;
+  for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+    if (!w.Targetable || w.Stunned || w.Boss) continue;
+    // The nearest point of the path ahead to the monster, and how far along the path that is.
+    float along = 0.f;
+    engine::Vec3 a = pos;
+    for (const engine::Vec3& b : path.Corners) {
+      const float seg = FlatDistance(a, b);
+      float t = 0.f;
+      if (seg > 1e-4f) {
+        t = ((w.Position.x - a.x) * (b.x - a.x) + (w.Position.z - a.z) * (b.z - a.z)) / (seg * seg);
+        t = std::clamp(t, 0.f, 1.f);
+      }
+      const engine::Vec3 q{a.x + (b.x - a.x) * t, a.y, a.z + (b.z - a.z) * t};
+      if (FlatDistance(q, w.Position) < kBlockRadius && along + seg * t < bestAlong) {
+        bestAlong = along + seg * t;
+        best = &w;
+        break;
+      }
+      along += seg;
+      if (along > kBlockAhead) break;
+      a = b;
+    }
+  }
+  return best;
+}
+
 bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
   const engine::Vec3 pos = player.GetTransform().Position();
   goal = Goal{};
@@ -240,6 +277,22 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
   const double cycle = kCycleAttacks * static_cast<double>(own.ATK);
   auto killable = [&](const ThreatMap::Watcher& w) { return static_cast<double>(w.Hp) <= cycle; };
   const float portalLength = hasPortal ? PathLength(pos, portal->GetTransform().Position()) : -1.f;
+  // The one hunted stands stunned and the ambush will not fell it: past it at a run while it stands, before it or
+  // the others can look.
+  const double now = _engine.GetTime().time;
+  if (hasPortal && _prey) {
+    for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+      if (w.Monster == _prey && w.Stunned && !killable(w) && !w.Boss) {
+        _passUntil = now + w.Monster->StunnedTime();
+      }
+    }
+  }
+  if (hasPortal && now < _passUntil) {
+    _prey = nullptr;
+    goal.Point = portal->GetTransform().Position();
+    goal.Charge = true;
+    return true;
+  }
   if (seer && seerDistance < seer->Radius + 1.5f) {
     goal.Point = seer->Position;
     // One the ambush cannot fell sees the assassin: its blows outlast the stun, so out through the portal when it is
@@ -266,9 +319,22 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
   const bool hurt = attr.HP < attr.MaxHP * 7 / 10;
   std::optional<engine::Vec3> item;
   float itemLength = 1e9f;
+  // Where most monsters outlast an ambush, every step off the way to the portal is a risk: only what lies near it.
+  int strong = 0, watchers = 0;
+  for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+    if (!w.Targetable || w.Boss) continue;
+    ++watchers;
+    if (!killable(w)) ++strong;
+  }
+  const bool onTheWayOnly = portalLength >= 0.f && strong * 2 > watchers;
   auto consider = [&](engine::Vec3 at) {
     const float length = PathLength(pos, at);
-    if (length >= 0.f && length < itemLength) itemLength = length, item = at;
+    if (length < 0.f || length >= itemLength) return;
+    if (onTheWayOnly) {
+      const float on = PathLength(at, portal->GetTransform().Position());
+      if (on < 0.f || length + on - portalLength > kDetour) return;
+    }
+    itemLength = length, item = at;
   };
   for (GameEnvChest* chest : _engine.FindObjectsOfType<GameEnvChest>()) {
     const GameEnvChestDisplay* display = chest->Display();
@@ -302,6 +368,13 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
       if (length < preyLength) preyLength = length, prey = &w;
     }
     if (item && itemLength < 10.f && (!prey || itemLength < preyLength)) prey = nullptr;
+  }
+  // On the way to the portal, one the ambush cannot fell that stands in the way (a corridor it walks up and down):
+  // the ambush stuns it, and the assassin walks on past it while it stands.
+  if (!prey && hasPortal && ambushReady) {
+    if (const ThreatMap::Watcher* blocker = Blocker(pos, portal->GetTransform().Position())) {
+      if (!killable(*blocker)) prey = blocker;
+    }
   }
   _prey = prey ? prey->Monster : nullptr;
   if (prey) {

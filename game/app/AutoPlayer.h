@@ -65,6 +65,9 @@ class AutoPlayer : public engine::EngineSystem {
   void Steer(GamePlayerCtl& player);
   // Where to go and how: a monster that sees the assassin, a monster to hunt, something to pick up, the portal.
   bool ChooseGoal(const GamePlayerCtl& player, Goal& goal);
+  // The nearest monster standing in the way along the mesh's path to `to`, not too far ahead; none when the way is
+  // clear.
+  const ThreatMap::Watcher* Blocker(engine::Vec3 pos, engine::Vec3 to) const;
   // The next corner of the mesh's path towards `goal`; a jump pad when the goal cannot be walked to.
   void UpdateCorner(engine::Vec3 pos, engine::Vec3 goal);
   // The stick's direction for this frame (zero: stand), out of the cones as far as it can.
@@ -121,7 +124,8 @@ class AutoPlayer : public engine::EngineSystem {
   float _bestDistance = 1e9f;                        // nearest the bot has come to its goal since then
   engine::Vec3 _lastGoal;
   double _boldUntil = -1.0;
-  int64_t _nextStep = 0;  // frame of the next choice of step
+  double _passUntil = -1.0;  // till then it runs for the portal past a monster it stunned
+  int64_t _nextStep = 0;     // frame of the next choice of step
   engine::Vec2 _step;
   bool _sprint = false;
   double _escapeUntil = -1.0;  // till then it sidesteps out of where it got stuck
