@@ -78,6 +78,7 @@ constexpr double kHuntBudgetSeconds = 75.0;
 // The assassin's body around its centre: within this of the portal's volume it has stepped in.
 constexpr float kBodyRadius = 0.35f;
 constexpr double kCycleAttacks = 9.0;
+constexpr double kBossTimeFactor = 2.0;
 // Seen by a monster it cannot fell, the assassin makes for a portal this near along the mesh.
 constexpr float kFleeToPortal = 14.f;
 // A monster this near the path, within this much of the path ahead, stands in the way.
@@ -85,6 +86,7 @@ constexpr float kBlockRadius = 2.5f;
 constexpr float kBlockAhead = 12.f;
 // How far out of its way to the portal the bot goes for a chest, shrine or pickup where the monsters are strong.
 constexpr float kDetour = 8.f;
+constexpr float kPassDistance = 10.f;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -164,7 +166,10 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     ReportPending();
     return Finish(0);
   }
-  if (_engine.GetTime().realTime - _startRealTime > _limits.timeoutSeconds) {
+  // A boss falls only after many ambushes, each one out of sight and back: its map gets twice the time.
+  const engine::GameObject* portal = engine::GameObject::Find("Portal");
+  const double timeout = _limits.timeoutSeconds * (portal && portal->ActiveInHierarchy() ? 1.0 : kBossTimeFactor);
+  if (_engine.GetTime().realTime - _startRealTime > timeout) {
     ReportPending();
     EndSubLevel("timeout");
     // Finished as a failure before the report, whose sub-level count would otherwise end the run as a success.
@@ -284,10 +289,12 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
     for (const ThreatMap::Watcher& w : _threats.Watchers()) {
       if (w.Monster == _prey && w.Stunned && !killable(w) && !w.Boss) {
         _passUntil = now + w.Monster->StunnedTime();
+        _passed = w.Position;
       }
     }
   }
-  if (hasPortal && now < _passUntil) {
+  // Once well past it, carefully again: the run would carry it into the next one's sight.
+  if (hasPortal && now < _passUntil && FlatDistance(pos, _passed) < kPassDistance) {
     _prey = nullptr;
     goal.Point = portal->GetTransform().Position();
     goal.Charge = true;
@@ -519,6 +526,26 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
   const engine::Vec3 pos = player.GetTransform().Position();
   const double now = _engine.GetTime().time;
   _threats.Build(_engine, now);
+  if (Tracing()) {
+    // Each hit taken, with the monsters near enough to have dealt it.
+    const int64_t hp = player.BaseAttr().HP;
+    if (hp < _tracedHp) {
+      std::string near;
+      for (const auto& w : _threats.Watchers()) {
+        if (FlatDistance(w.Position, pos) > 12.f) continue;
+        char b[120];
+        std::snprintf(b, sizeof b, " [%s d%.1f st%d sees%d hp%lld]", w.Monster->GetGameObject().Name().c_str(),
+                      FlatDistance(w.Position, pos), static_cast<int>(w.Monster->State()), w.SeesPlayer,
+                      static_cast<long long>(w.Hp));
+        near += b;
+      }
+      char t[160];
+      std::snprintf(t, sizeof t, "trace hurt t=%.1f pos=(%.1f,%.1f) hp %lld -> %lld", now, pos.x, pos.z,
+                    static_cast<long long>(_tracedHp), static_cast<long long>(hp));
+      engine::Log::Info(t + near);
+    }
+    _tracedHp = hp;
+  }
   // At the portal the game takes over and waits for the assassin to stand: the finger lifts, as a player's would.
   if (const engine::GameObject* portal = engine::GameObject::Find("Portal"); portal && portal->ActiveInHierarchy()) {
     if (const auto* box = portal->GetComponent<engine::Collider>()) {

@@ -30,7 +30,8 @@ class GamePlayerCtl;
 //
 // It logs one line per sub-level it leaves (sub-level, game seconds, kills, gold, deaths, outcome) and a summary
 // when the run ends, and ends the run itself once it has played `subLevels` sub-levels (0: no limit), once
-// `passes` passes of the level chain are done, or when a sub-level takes longer than `timeoutSeconds` of run time.
+// `passes` passes of the level chain are done, or when a sub-level takes longer than `timeoutSeconds` of run time
+// (twice that on a boss's map).
 class AutoPlayer : public engine::EngineSystem {
  public:
   struct Limits {
@@ -124,7 +125,9 @@ class AutoPlayer : public engine::EngineSystem {
   float _bestDistance = 1e9f;                        // nearest the bot has come to its goal since then
   engine::Vec3 _lastGoal;
   double _boldUntil = -1.0;
+  int64_t _tracedHp = 0;     // hit points at the last traced frame
   double _passUntil = -1.0;  // till then it runs for the portal past a monster it stunned
+  engine::Vec3 _passed;      // where that monster stands
   int64_t _nextStep = 0;     // frame of the next choice of step
   engine::Vec2 _step;
   bool _sprint = false;
