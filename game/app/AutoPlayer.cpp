@@ -77,6 +77,7 @@ constexpr int kPointer = 0;
 constexpr double kHuntBudgetSeconds = 75.0;
 // The assassin's body around its centre: within this of the portal's volume it has stepped in.
 constexpr float kBodyRadius = 0.35f;
+constexpr float kPortalMargin = 0.15f;
 constexpr double kCycleAttacks = 9.0;
 constexpr double kBossTimeFactor = 2.0;
 // Seen by a monster it cannot fell, the assassin makes for a portal this near along the mesh.
@@ -552,7 +553,16 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
       const engine::Bounds b = box->WorldBounds();
       const float dx = std::max({b.Min.x - pos.x, 0.f, pos.x - b.Max.x});
       const float dz = std::max({b.Min.z - pos.z, 0.f, pos.z - b.Max.z});
-      if (std::hypot(dx, dz) < kBodyRadius) return Lift();
+      // Well inside the body's reach of the volume: at the very edge the game may not count it as touching.
+      if (std::hypot(dx, dz) < kBodyRadius - kPortalMargin) {
+        if (Tracing() && _engine.GetTime().frameCount % 60 == 0) {
+          char t[160];
+          std::snprintf(t, sizeof t, "trace t=%.1f AT PORTAL pos=(%.2f,%.2f) mov%d spd%.2f blk%d", now, pos.x, pos.z,
+                        player.IsMoving(), player.CurrentSpeed(), player.IsBlockedControl());
+          engine::Log::Info(t);
+        }
+        return Lift();
+      }
     }
   }
   Goal goal;
@@ -691,6 +701,7 @@ bool AutoPlayer::AnswerScreen() {
     }
     const std::string topName = top ? top->Name() : std::string();
     if (topName != _screen) {
+      if (Tracing()) engine::Log::Info("trace screen " + topName + " after " + _screen);
       _screen = topName;
       _screenSince = _engine.GetTime().frameCount;
       _upgradesThisVisit = 0;
