@@ -1,5 +1,6 @@
 #include "game/actors/GamePlayerAttr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -90,9 +91,14 @@ void GamePlayerAttr::ATKBoost() {
   EventManager::Notify(GameEvent::GameplayPlayerAttrChenged);
 }
 
-void GamePlayerAttr::HPRecovery(float val) {
+void GamePlayerAttr::HPRecovery(float val, HealCap cap) {
   double gain = std::floor(static_cast<double>(static_cast<float>(_attr->MaxHP) * val));
-  _attr->HP = detail::SaturatingAdd(_attr->HP, detail::TruncateToInt64(gain));
+  const int64_t healed = detail::SaturatingAdd(_attr->HP, detail::TruncateToInt64(gain));
+  if (cap == HealCap::None) {
+    _attr->HP = healed;
+  } else if (_attr->HP < _attr->MaxHP) {
+    _attr->HP = std::min(_attr->MaxHP, healed);
+  }
   EventManager::Notify(GameEvent::GameplayPlayerAttrChenged);
 }
 

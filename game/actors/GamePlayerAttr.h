@@ -29,8 +29,11 @@ class GamePlayerAttr : public Singleton<GamePlayerAttr> {
   // A new maximum after an innate change, keeping the health fraction.
   void HPBoost();
   void ATKBoost();
-  // HP += floor(MaxHP × val), not capped at MaxHP.
-  void HPRecovery(float val);
+  // How far a heal may take the hit points.
+  enum class HealCap { None, MaxHP };
+  // HP += floor(MaxHP × val), by default not capped at MaxHP. With HealCap::MaxHP it stops at the maximum, and
+  // health already above it stays where it is (a heal never takes hit points away).
+  void HPRecovery(float val, HealCap cap = HealCap::None);
 
  private:
   friend class Singleton<GamePlayerAttr>;

@@ -15,15 +15,17 @@ namespace tolvek {
 void GameEnvBuff::OnTriggerEnter(engine::Collider& other) {
   if (_taken || !other.GetGameObject().CompareTag(GameLayers::TAG_PLAYER)) return;
   _taken = true;
-  GameActorAttr& attr = GamePlayerAttr::Instance().BaseAttr();
-  const double p = std::clamp(static_cast<double>(_buffPercent), 0.0, 1.0);
+  // The share is content; out of 0 to 1 it would hurt or heal past a full bar in one touch.
+  const float p = std::clamp(_buffPercent, 0.f, 1.f);
   if (_buffType == GameEnvBuffEffect::HPRecovery) {
-    const int64_t gain = detail::TruncateToInt64(std::floor(static_cast<double>(attr.MaxHP) * p));
-    attr.HP = std::min(attr.MaxHP, detail::SaturatingAdd(attr.HP, gain));
+    // Capped: the player's bar never shows more than full.
+    GamePlayerAttr::Instance().HPRecovery(p, GamePlayerAttr::HealCap::MaxHP);
   } else {
-    attr.ATK = detail::SaturatingAdd(attr.ATK, detail::TruncateToInt64(std::floor(static_cast<double>(attr.ATK) * p)));
+    GameActorAttr& attr = GamePlayerAttr::Instance().BaseAttr();
+    attr.ATK = detail::SaturatingAdd(
+        attr.ATK, detail::TruncateToInt64(std::floor(static_cast<double>(attr.ATK) * static_cast<double>(p))));
+    EventManager::Notify(GameEvent::GameplayPlayerAttrChenged);
   }
-  EventManager::Notify(GameEvent::GameplayPlayerAttrChenged);
   engine::Destroy(&GetGameObject());
 }
 

@@ -128,6 +128,34 @@ TEST_F(PlayerAttrTest, ANewMaximumKeepsTheHealthFraction) {
   EXPECT_EQ(GamePlayerAttr::Instance().BaseAttr().HP, 1200);
 }
 
+TEST_F(PlayerAttrTest, ACappedRecoveryStopsAtTheMaximumAndNeverTakesHealthAway) {
+  int notified = 0;
+  int token = 0;
+  EventManager::AddListener(GameEvent::GameplayPlayerAttrChenged, &token, [&](const EventParams&) { ++notified; });
+  struct Case {
+    int64_t hp, maxHp;
+    float share;
+    int64_t healed;
+  };
+  const std::vector<Case> cases = {
+      {300, 1000, 0.2f, 500},    // the whole share
+      {900, 1000, 0.2f, 1000},   // stops at the maximum
+      {1000, 1000, 0.2f, 1000},  // already full
+      {1100, 1000, 0.2f, 1100},  // above the maximum already: a heal takes nothing away
+      {1, 7, 0.2f, 2},           // floor(7 x 0.2) = 1
+      {300, 1000, 0.f, 300},
+  };
+  for (const Case& c : cases) {
+    GamePlayerAttr::Instance().BaseAttr().HP = c.hp;
+    GamePlayerAttr::Instance().BaseAttr().MaxHP = c.maxHp;
+    GamePlayerAttr::Instance().HPRecovery(c.share, GamePlayerAttr::HealCap::MaxHP);
+    EXPECT_EQ(GamePlayerAttr::Instance().BaseAttr().HP, c.healed) << c.hp << "/" << c.maxHp << " + " << c.share;
+    EXPECT_EQ(GamePlayerAttr::Instance().BaseAttr().MaxHP, c.maxHp);
+  }
+  EXPECT_EQ(notified, static_cast<int>(cases.size())) << "the bars hear of every heal";
+  EventManager::RemoveListener(GameEvent::GameplayPlayerAttrChenged, &token);
+}
+
 TEST_F(PlayerAttrTest, ResetAllStartsTheRunOverFromTheConfiguration) {
   actortest::SaveStore store;
   LoadConfigWithInnates({});

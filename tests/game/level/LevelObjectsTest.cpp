@@ -6,14 +6,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/actors/GamePlayerAttr.h"
+#include "game/actors/GamePlayerHealthy.h"
 #include "game/monsters/GameDynamicWall.h"
 #include "game/monsters/GameEnvBuff.h"
 #include "game/monsters/GameEnvChest.h"
 #include "game/monsters/GameEnvChestDisplay.h"
 #include "game/monsters/GameJumpPoint.h"
+#include "game/monsters/GameMonsterCtl.h"
 #include "game/monsters/GamePortal.h"
 #include "game/monsters/GameSkillPoint.h"
 #include "game/screens/GameSelectBuff.h"
@@ -94,6 +100,61 @@ TEST_F(LevelObjectsTest, APickupHealsItsShareOfTheMaximumHealthAndIsGone) {
   Frames(3);
   EXPECT_EQ(attr.HP, std::min(attr.MaxHP, expected));
   EXPECT_EQ(Find("Pickup_0"), nullptr);
+}
+
+// The first map's pickup is worth 0.2 of the maximum health: a wounded player gets all of it, a nearly full one
+// stops at the maximum, and the bar over the player follows, never past full.
+TEST_F(LevelObjectsTest, APickupsHealStopsAtTheMaximumAndTheBarFollows) {
+  Start();
+  GameActorAttr& attr = GamePlayerAttr::Instance().BaseAttr();
+  struct Case {
+    int64_t hp, healed;
+  };
+  for (const Case& c : {Case{300, 500}, Case{900, 1000}, Case{1000, 1000}}) {
+    SCOPED_TRACE(c.hp);
+    ASSERT_TRUE(GoTo(1, 0)) << "the map afresh, with its pickup";
+    GameEnvBuff* pickup = Find("Pickup_0")->GetComponent<GameEnvBuff>();
+    ASSERT_EQ(pickup->BuffType(), GameEnvBuffEffect::HPRecovery);
+    ASSERT_FLOAT_EQ(pickup->BuffPercent(), 0.2f);
+    attr.MaxHP = 1000;
+    attr.HP = c.hp;
+    WarpPlayer(At("Pickup_0"));
+    Frames(3);
+    EXPECT_EQ(attr.HP, c.healed);
+    EXPECT_EQ(Find("Pickup_0"), nullptr);
+    GamePlayerHealthy* bar = Engine().FindObjectOfType<GamePlayerHealthy>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->NormalHP()->FillAmount, static_cast<float>(c.healed) / 1000.f);
+    EXPECT_EQ(bar->HpText()->GetText(), std::to_string(c.healed));
+  }
+}
+
+// A monster standing on the pickup, and its collider's contact itself, leave the pickup for the player.
+TEST_F(LevelObjectsTest, AMonsterOnAPickupLeavesIt) {
+  Start();
+  GameActorAttr& attr = GamePlayerAttr::Instance().BaseAttr();
+  attr.HP = attr.MaxHP / 2;
+  GameMonsterCtl* monster = Engine().FindObjectOfType<GameMonsterCtl>();
+  ASSERT_NE(monster, nullptr);
+  engine::Collider* body = monster->GetGameObject().GetComponent<engine::Collider>();
+  ASSERT_NE(body, nullptr);
+  const engine::Vec3 spot = At("Pickup_0");
+  for (int i = 0; i < 20; ++i) {
+    monster->GetGameObject().GetComponent<engine::NavMeshAgent>()->Warp(spot);
+    monster->GetTransform().SetPosition(spot);
+    Frames(1);
+  }
+  engine::GameObject* pickup = Find("Pickup_0");
+  ASSERT_NE(pickup, nullptr) << "the monster took it by standing on it";
+  pickup->GetComponent<GameEnvBuff>()->OnTriggerEnter(*body);
+  Frames(2);
+  EXPECT_NE(Find("Pickup_0"), nullptr) << "the monster's contact took it";
+  EXPECT_EQ(attr.HP, attr.MaxHP / 2);
+  // Still the player's to take.
+  WarpPlayer(spot);
+  Frames(3);
+  EXPECT_EQ(Find("Pickup_0"), nullptr);
+  EXPECT_GT(attr.HP, attr.MaxHP / 2);
 }
 
 TEST_F(LevelObjectsTest, AJumpPadThrowsThePlayerOntoItsLandingInTwoSecondsWithControlOffMeanwhile) {
