@@ -48,6 +48,8 @@ constexpr float kQuietMargin = 6.f;
 constexpr float kConeMarginDistance = 1.2f;
 constexpr float kConeMarginDegrees = 20.f;
 constexpr int kDirections = 16;
+// A sidestep while striking is taken when it takes at least this much off what the other monsters do to the spot.
+constexpr float kSidestepGain = 0.2f;
 // No nearer to the goal for this long and the bot goes anyway, for a while.
 constexpr double kPatienceSeconds = 12.0;
 constexpr double kBoldSeconds = 3.0;
@@ -523,10 +525,43 @@ engine::Vec2 AutoPlayer::ChooseStep(const GamePlayerCtl& player, const Goal& goa
   return best;
 }
 
+engine::Vec2 AutoPlayer::Sidestep(const GamePlayerCtl& player, const Goal& goal) {
+  const engine::Vec3 pos = player.GetTransform().Position();
+  const float reach = player.Display() ? player.Display()->AttackRange : 1.5f;
+  const engine::Vec3 target = player.Target() ? player.Target()->GetTransform().Position() : goal.Point;
+  // What the others do to a spot: the sight of those that follow the assassin (each strikes or shoots from where it
+  // stands), the cones of the rest.
+  auto others = [&](engine::Vec3 q) {
+    float r = 0.f;
+    for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+      if (FlatDistance(w.Position, target) < 0.3f) continue;
+      r += w.Tracking ? ThreatMap::SightLineOf(w, q, 0.3f) : ThreatMap::ExposureTo(w, q, 0.3f, 0.3f, 5.f);
+    }
+    return r;
+  };
+  const float here = others(pos);
+  if (here <= 0.f) return {};
+  float best = here - kSidestepGain;
+  engine::Vec2 step{};
+  for (float length : {0.35f, 0.7f}) {
+    for (int i = 0; i < kDirections; ++i) {
+      const float a = static_cast<float>(i) * 6.2831853f / kDirections;
+      const engine::Vec2 d{std::sin(a), std::cos(a)};
+      const engine::Vec3 q{pos.x + d.x * length, pos.y, pos.z + d.y * length};
+      if (FlatDistance(q, target) > reach * 0.9f) continue;
+      engine::NavMeshHit hit;
+      if (!engine::NavMesh::SamplePosition(q, 0.8f, &hit) || FlatDistance(hit.Position, q) > 0.3f) continue;
+      const float r = others(q);
+      if (r < best) best = r, step = d;
+    }
+  }
+  return step;
+}
+
 void AutoPlayer::Steer(GamePlayerCtl& player) {
   const engine::Vec3 pos = player.GetTransform().Position();
   const double now = _engine.GetTime().time;
-  _threats.Build(_engine, now);
+  _threats.Build(_engine, now, _engine.GetTime().deltaTime);
   if (Tracing()) {
     // Each hit taken, with the monsters near enough to have dealt it.
     const int64_t hp = player.BaseAttr().HP;
@@ -566,7 +601,22 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
     }
   }
   Goal goal;
-  if (!ChooseGoal(player, goal)) return Lift();
+  const bool hasGoal = ChooseGoal(player, goal);
+  if (Tracing() && _threats.ProjectilesLandedNow() > 0) {
+    std::string shooters;
+    for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+      if (!w.Caster) continue;
+      char b[96];
+      std::snprintf(b, sizeof b, " [(%.1f,%.1f) d%.1f r%.1f sees%d aim%d]", w.Position.x, w.Position.z,
+                    FlatDistance(w.Position, pos), w.Radius, w.SeesPlayer, w.Aiming);
+      shooters += b;
+    }
+    char t[160];
+    std::snprintf(t, sizeof t, "trace t=%.2f SHOT landed pos=(%.1f,%.1f) hp=%lld S%d C%d H%d shooters", now, pos.x,
+                  pos.z, (long long)player.BaseAttr().HP, goal.Strike, goal.Charge, goal.Hide);
+    engine::Log::Info(t + shooters);
+  }
+  if (!hasGoal) return Lift();
   // In reach the player strikes by itself; the finger lifts so it stands still for the blow.
   if (goal.Strike) {
     if (Tracing() && _engine.GetTime().frameCount % 30 == 0) {
@@ -590,6 +640,8 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
       const float len = std::hypot(d.x, d.y);
       if (len > 1e-3f) return Press({d.x / len * kWalk, d.y / len * kWalk});
     }
+    const engine::Vec2 side = Sidestep(player, goal);
+    if (std::hypot(side.x, side.y) > 1e-4f) return Press({side.x * kWalk, side.y * kWalk});
     return Lift();
   }
   // No nearer to the goal for long (a cone that never looks away): walk through the cones for a while.
@@ -833,6 +885,10 @@ void AutoPlayer::Lift() {
 }
 
 void AutoPlayer::EndSubLevel(const char* outcome) {
+  if (Tracing()) {
+    engine::Log::Info("trace shots landed " + std::to_string(_threats.ProjectilesLanded()) + " damage " +
+                      std::to_string(_threats.ProjectileDamage()) + " on " + _place);
+  }
   // Reported once the screens after the map are through, so the gold they pay counts for it.
   _pending = Ended{_place, _engine.GetTime().time - _startTime, _kills, _deaths, outcome};
 }

@@ -71,6 +71,9 @@ class AutoPlayer : public engine::EngineSystem {
   const ThreatMap::Watcher* Blocker(engine::Vec3 pos, engine::Vec3 to) const;
   // The next corner of the mesh's path towards `goal`; a jump pad when the goal cannot be walked to.
   void UpdateCorner(engine::Vec3 pos, engine::Vec3 goal);
+  // While striking: a short step that keeps the one struck in reach and takes the assassin out of the others'
+  // sight; zero when none is worth it.
+  engine::Vec2 Sidestep(const GamePlayerCtl& player, const Goal& goal);
   // The stick's direction for this frame (zero: stand), out of the cones as far as it can.
   engine::Vec2 ChooseStep(const GamePlayerCtl& player, const Goal& goal, bool& sprint);
   // Taps the button a player would on the screen that is open (a skill, continue, go); false when none is open.
