@@ -80,6 +80,7 @@ constexpr double kHuntBudgetSeconds = 75.0;
 // The assassin's body around its centre: within this of the portal's volume it has stepped in.
 constexpr float kBodyRadius = 0.35f;
 constexpr float kPortalMargin = 0.15f;
+constexpr float kAtHeels = 6.f;
 constexpr double kCycleAttacks = 9.0;
 constexpr double kBossTimeFactor = 2.0;
 // Seen by a monster it cannot fell, the assassin makes for a portal this near along the mesh.
@@ -454,6 +455,8 @@ engine::Vec2 AutoPlayer::ChooseStep(const GamePlayerCtl& player, const Goal& goa
   if (length > 1e-4f) toward = {toward.x / length, toward.y / length};
   const bool quietNeeded = _threats.InHearing(pos, kQuietMargin);
   sprint = !quietNeeded && player.PhysicalStrength() > 20.f;
+  // Away from one at its heels: it follows faster than the assassin walks, and knows where it is anyway.
+  if (goal.Hide && FlatDistance(pos, goal.From) < kAtHeels) sprint = player.PhysicalStrength() > 0.f;
   // A jump pad throws the assassin wherever it leads, among whatever watches there: only the one on the way.
   std::vector<engine::Bounds> pads;
   for (GameJumpPoint* pad : _engine.FindObjectsOfType<GameJumpPoint>()) {
