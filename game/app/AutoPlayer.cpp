@@ -53,6 +53,7 @@ constexpr float kSidestepGain = 0.2f;
 // No nearer to the goal for this long and the bot goes anyway, for a while.
 constexpr double kPatienceSeconds = 12.0;
 constexpr double kBoldSeconds = 3.0;
+constexpr double kStayedSeconds = 25.0;
 constexpr int kUpgradesPerVisit = 20;
 constexpr int kAdsPerVisit = 3;
 constexpr int kUpgradeOpensPerMap = 3;
@@ -81,6 +82,8 @@ constexpr double kHuntBudgetSeconds = 75.0;
 constexpr float kBodyRadius = 0.35f;
 constexpr float kPortalMargin = 0.15f;
 constexpr float kAtHeels = 6.f;
+// Seen, the bot runs on along its way when the sight ends within this much of it.
+constexpr float kOutOfSightAhead = 7.f;
 constexpr double kCycleAttacks = 9.0;
 constexpr double kBossTimeFactor = 2.0;
 // Seen by a monster it cannot fell, the assassin makes for a portal this near along the mesh.
@@ -164,6 +167,7 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     _nextStep = 0;
     _boldUntil = -1.0;
     _progressAt = now;
+    _stayedSince = now;
     _bestDistance = 1e9f;
   }
   if (save->PassCount - _startPass >= _limits.passes) {
@@ -251,6 +255,37 @@ const ThreatMap::Watcher* AutoPlayer::Blocker(engine::Vec3 pos, engine::Vec3 to)
   return best;
 }
 
+std::optional<engine::Vec3> AutoPlayer::OutOfSightAhead(engine::Vec3 pos, const ThreatMap::Watcher& seer) const {
+  // The way on: to the portal, or to the boss.
+  std::optional<engine::Vec3> way;
+  if (const engine::GameObject* portal = engine::GameObject::Find("Portal"); portal && portal->ActiveInHierarchy()) {
+    way = portal->GetTransform().Position();
+  }
+  for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+    if (!way && w.Boss && w.Targetable) way = w.Position;
+  }
+  if (!way) return std::nullopt;
+  engine::NavMeshPath path;
+  if (!engine::NavMesh::CalculatePath(pos, *way, &path) || path.Corners.empty()) return std::nullopt;
+  float along = 0.f;
+  engine::Vec3 a = pos;
+  for (const engine::Vec3& b : path.Corners) {
+    const float seg = FlatDistance(a, b);
+    for (float t = 0.f; t < seg && along + t < kOutOfSightAhead; t += 0.5f) {
+      const engine::Vec3 q{a.x + (b.x - a.x) * t / seg, a.y, a.z + (b.z - a.z) * t / seg};
+      if (FlatDistance(q, pos) < 1.f) continue;
+      // Out of its sight whichever way it turns (a wall between, or beyond its reach), and out of the other cones.
+      if (ThreatMap::ExposureTo(seer, q, 0.5f, 0.5f, 180.f) > 0.f) continue;
+      if (_threats.Exposure(q, 0.5f, kConeMarginDistance, kConeMarginDegrees) > 0.f) return std::nullopt;
+      return q;
+    }
+    along += seg;
+    if (along >= kOutOfSightAhead) break;
+    a = b;
+  }
+  return std::nullopt;
+}
+
 bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
   const engine::Vec3 pos = player.GetTransform().Position();
   goal = Goal{};
@@ -318,6 +353,10 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
     if (winnable(*seer) && (killable(*seer) || atHand)) {
       goal.Charge = true;
       goal.Strike = seerDistance < reach * 0.9f;
+    } else if (const auto ahead = OutOfSightAhead(pos, *seer)) {
+      // Its sight ends a few steps on along the way: on, at a run, rather than back into the open.
+      goal.Point = *ahead;
+      goal.Charge = true;
     } else {
       goal.Hide = true;
       goal.From = seer->Position;
@@ -654,6 +693,12 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
     _progressAt = now;
   }
   _lastGoal = goal.Point;
+  // Nowhere at all for longer, whatever the goal (one that keeps changing never counts as no nearer): the same.
+  if (FlatDistance(pos, _stayedAt) > 1.f) _stayedAt = pos, _stayedSince = now;
+  if (now - _stayedSince > kStayedSeconds) {
+    _stayedSince = now;
+    _boldUntil = now + kBoldSeconds;
+  }
   if (!goal.Hide && now - _progressAt > kPatienceSeconds) {
     if (_prey && _threats.Watchers().size() > 1) {
       // Hunting one no way round the cones reaches: another first.

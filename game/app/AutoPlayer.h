@@ -69,6 +69,9 @@ class AutoPlayer : public engine::EngineSystem {
   // The nearest monster standing in the way along the mesh's path to `to`, not too far ahead; none when the way is
   // clear.
   const ThreatMap::Watcher* Blocker(engine::Vec3 pos, engine::Vec3 to) const;
+  // The first spot along the way on (to the portal or the boss) out of `seer`'s sight, not far ahead; none when its
+  // sight reaches further, or another's cone lies before it.
+  std::optional<engine::Vec3> OutOfSightAhead(engine::Vec3 pos, const ThreatMap::Watcher& seer) const;
   // The next corner of the mesh's path towards `goal`; a jump pad when the goal cannot be walked to.
   void UpdateCorner(engine::Vec3 pos, engine::Vec3 goal);
   // While striking: a short step that keeps the one struck in reach and takes the assassin out of the others'
@@ -128,10 +131,12 @@ class AutoPlayer : public engine::EngineSystem {
   float _bestDistance = 1e9f;                        // nearest the bot has come to its goal since then
   engine::Vec3 _lastGoal;
   double _boldUntil = -1.0;
-  int64_t _tracedHp = 0;     // hit points at the last traced frame
-  double _passUntil = -1.0;  // till then it runs for the portal past a monster it stunned
-  engine::Vec3 _passed;      // where that monster stands
-  int64_t _nextStep = 0;     // frame of the next choice of step
+  engine::Vec3 _stayedAt;     // where the assassin has stayed within a step of
+  double _stayedSince = 0.0;  // since when
+  int64_t _tracedHp = 0;      // hit points at the last traced frame
+  double _passUntil = -1.0;   // till then it runs for the portal past a monster it stunned
+  engine::Vec3 _passed;       // where that monster stands
+  int64_t _nextStep = 0;      // frame of the next choice of step
   engine::Vec2 _step;
   bool _sprint = false;
   double _escapeUntil = -1.0;  // till then it sidesteps out of where it got stuck
