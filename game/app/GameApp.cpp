@@ -110,8 +110,6 @@ void GameApp::RegisterAllComponents() {
   engine::RegisterRenderComponents();
   engine::RegisterAnimComponents();
   engine::ui::RegisterUiComponents();
-  // Stand-ins first: the real types below replace any of them that exist.
-  RegisterPendingComponents();
   RegisterCoreComponents();
   RegisterLevelComponents();
   RegisterLevelObjectComponents();

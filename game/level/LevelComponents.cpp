@@ -46,22 +46,4 @@ void RegisterLevelComponents() {
       .Field("_color", &GameIrisCover::_color);
 }
 
-const std::vector<std::string>& PendingComponentNames() {
-  // clang-format off
-  static const std::vector<std::string> names = {
-      // Map objects.
-      "GameMonsterCtl",
-      // Named by the actor and prop model templates.
-      "GameMonsterDisplay", "FieldOfView", "GameArrowEmitter",
-      "GameFireballEmitter",
-  };
-  // clang-format on
-  return names;
-}
-
-void RegisterPendingComponents() {
-  auto& registry = engine::ComponentRegistry::Global();
-  for (const std::string& name : PendingComponentNames()) registry.RegisterRaw(name);
-}
-
 }  // namespace tolvek

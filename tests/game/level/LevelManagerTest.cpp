@@ -119,7 +119,6 @@ struct TaskHost : engine::Component {};
 TEST_F(LevelManagerTest, EnterLevelLoadsTheMapAndItsStyleSceneOfThePlayersPlace) {
   leveltest::QuietLog log;
   GameApp::RegisterAllComponents();
-  RegisterPendingComponents();
   engine::Engine engine(engine::EngineConfig{1, std::string(TOLVEK_SOURCE_DIR) + "/content", "unused", 1.f / 60.f});
   GameLayers::Apply(engine);
   engine::RegisterRenderAssetKinds(engine.Assets());
