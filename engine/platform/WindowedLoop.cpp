@@ -21,9 +21,13 @@ WindowedLoop::~WindowedLoop() {
 
 int SDLCALL WindowedLoop::Watch(void* self, SDL_Event* e) {
   auto* loop = static_cast<WindowedLoop*>(self);
-  if (e->type == SDL_APP_WILLENTERBACKGROUND && std::this_thread::get_id() == loop->_thread) {
+  if (std::this_thread::get_id() != loop->_thread) return 0;
+  if (e->type == SDL_APP_WILLENTERBACKGROUND) {
     ++loop->_backgroundsWatched;
     loop->Suspend(AppEvent::WillEnterBackground);
+  } else if (e->type == SDL_APP_TERMINATING) {
+    // The system ends the app right after it hands this over: the game saves now, not at a poll that never comes.
+    loop->Quit();
   }
   return 0;
 }
@@ -99,6 +103,7 @@ void WindowedLoop::Quit() {
 void WindowedLoop::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
+    case SDL_APP_TERMINATING:  // heard already from the watch when it came on this thread; Quit tells the game once
       Quit();
       return;
     case SDL_APP_WILLENTERBACKGROUND:

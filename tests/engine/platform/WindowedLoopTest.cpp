@@ -223,6 +223,23 @@ TEST_F(WindowedLoopTest, GoingToTheBackgroundIsHeardWhileSdlDeliversItAndOnlyOnc
                                           AppEvent::WillEnterBackground}));
 }
 
+TEST_F(WindowedLoopTest, TheSystemEndingTheAppIsHeardAsAQuitWhileSdlDeliversItAndOnlyOnce) {
+  auto* lifecycle = w.engine.GetSystem<AppLifecycle>();
+  auto* listener = GameObject::Create("Listener");
+  std::vector<AppEvent> heard;
+  lifecycle->OnEvent.Connect(listener, [&](AppEvent e) { heard.push_back(e); });
+  w.loop->Step();
+  SDL_Event end{};
+  end.type = SDL_APP_TERMINATING;
+  // The process may be gone as soon as SDL hands the event back: the game saves on QuitRequested, so it hears it
+  // at once, not at the next poll.
+  Push(end);
+  EXPECT_EQ(heard, (std::vector<AppEvent>{AppEvent::QuitRequested}));
+  EXPECT_TRUE(w.engine.QuitRequested());
+  w.loop->Step();
+  EXPECT_EQ(heard.size(), 1u) << "the queued copy is not reported again";
+}
+
 TEST(WindowedLoopClock, RealFrameTimesAreCappedAndTimeAwayNeverReachesTheGame) {
   GlWorld w(180, 320, /*fixedStep=*/false);
   REQUIRE_WINDOW(w);
