@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "GameBenchStart.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -38,6 +39,7 @@ void BotFrames(benchmark::State& state, const char* place, const char* name) {
     if (!benchsupport::StartUntilControl(state, app)) return;
     engine::Engine& e = app.Engine();
     const double gameStart = e.GetTime().time;
+    bench::AllocationCounter allocations;
     for (auto _ : state) {
       if (e.QuitRequested()) {
         state.SkipWithError("the bot ended its run before the benchmark did");
@@ -49,6 +51,9 @@ void BotFrames(benchmark::State& state, const char* place, const char* name) {
     state.counters["x real time"] = benchmark::Counter(e.GetTime().time - gameStart, benchmark::Counter::kIsRate);
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Maps load and fights start along the way: not a steady frame, but the count shows what the bot's input costs.
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
   }
   tolvek::EventManager::Clear();
   tolvek::Context::Instance().Clear();

@@ -89,21 +89,30 @@ void EventSystem::UpdateAllLayouts() const {
   }
 }
 
+namespace {
+// Invisible graphics still take hits: a stick faded out by its canvas group keeps working.
+Graphic* Hit(const UiDrawItem& item, Vec2 screen) {
+  auto* g = const_cast<Graphic*>(item.Source);
+  return g->RaycastTarget && CanvasGroup::RaycastsAllowed(g->GetGameObject()) && g->Raycast(screen) ? g : nullptr;
+}
+}  // namespace
+
 std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screen) const {
-  // Invisible graphics still take hits: a stick faded out by its canvas group keeps working.
-  std::vector<UiDrawItem> items = UiDrawList::Build(_engine, true);
+  const std::vector<UiDrawItem>& items = _hitOrder.Collect(_engine, true);
   std::vector<Graphic*> hits;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    auto* g = const_cast<Graphic*>(it->Source);
-    if (!g->RaycastTarget || !CanvasGroup::RaycastsAllowed(g->GetGameObject())) continue;
-    if (g->Raycast(screen)) hits.push_back(g);
+    if (Graphic* g = Hit(*it, screen)) hits.push_back(g);
   }
   return hits;
 }
 
 Graphic* EventSystem::RaycastTop(Vec2 screen) const {
-  std::vector<Graphic*> hits = RaycastAll(screen);
-  return hits.empty() ? nullptr : hits.front();
+  // Every pointer event asks this: the first hit from the top, with no list built.
+  const std::vector<UiDrawItem>& items = _hitOrder.Collect(_engine, true);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (Graphic* g = Hit(*it, screen)) return g;
+  }
+  return nullptr;
 }
 
 GameObject* EventSystem::ObjectUnder(Vec2 screen) const {

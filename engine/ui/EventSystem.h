@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/TouchService.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 class Engine;
@@ -83,6 +84,8 @@ class EventSystem : public EngineSystem {
   TouchService _touches;
   Vec2 _screenSize{1080.f, 1920.f};
   bool _hasScreenSize = false;
+  // What hit tests walk, kept: every pointer event asks, and a finger moves every frame.
+  mutable UiDrawList _hitOrder;
 };
 
 }  // namespace engine::ui
