@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
                "Development: adverts open a test page that ends them as watched or skipped");
   std::vector<std::string> adOutcomes;
   app.add_option("--ad-outcomes", adOutcomes,
-                 "Headless: how the next adverts end, in order (completed, skipped, failed); completed after that")
+                 "Headless: how the next adverts end, in order (completed, skipped, failed); completed after that, "
+                 "or, with random in the list, at random from the seed (one in ten skipped, one in ten failed)")
       ->delimiter(',');
   app.add_flag("--ad-never-ready", options.adNeverReady, "No advert ever becomes ready");
   std::string window;
@@ -131,9 +132,13 @@ int main(int argc, char** argv) {
     }
   }
   for (const std::string& word : adOutcomes) {
+    if (word == "random") {
+      options.adOutcomesRandom = true;
+      continue;
+    }
     std::optional<engine::AdShowResult> outcome = engine::ParseAdShowResult(word);
     if (!outcome) {
-      std::fprintf(stderr, "--ad-outcomes: \"%s\" is not completed, skipped or failed\n", word.c_str());
+      std::fprintf(stderr, "--ad-outcomes: \"%s\" is not completed, skipped, failed or random\n", word.c_str());
       return 2;
     }
     options.adOutcomes.push_back(*outcome);

@@ -37,6 +37,13 @@ void SimulatedAdService::Load(const std::string& placement) {
   StartLoad(placement);
 }
 
+void SimulatedAdService::SetRandomOutcomes(uint64_t seed, float skipped, float failed) {
+  _randomOutcomes = true;
+  _outcomes.Seed(seed);
+  _skippedShare = std::clamp(skipped, 0.f, 1.f);
+  _failedShare = std::clamp(failed, 0.f, 1.f - _skippedShare);
+}
+
 void SimulatedAdService::StartLoad(const std::string& placement) {
   if (_loading.count(placement)) return;
   _loading[placement] = std::max(_settings.loadFrames, 1);
@@ -109,6 +116,13 @@ void SimulatedAdService::Tick() {
       if (!_script.empty()) {
         result = _script.front();
         _script.pop_front();
+      } else if (_randomOutcomes) {
+        const float v = _outcomes.NextValue();
+        if (v < _skippedShare) {
+          result = AdShowResult::Skipped;
+        } else if (v < _skippedShare + _failedShare) {
+          result = AdShowResult::Failed;
+        }
       }
       CompleteShow(result);
     }

@@ -8,6 +8,7 @@
 
 #include "engine/ads/AdService.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Random.h"
 
 namespace engine {
 
@@ -40,6 +41,9 @@ class SimulatedAdService : public AdService, public EngineSystem {
 
   // The outcomes of the next shows, oldest first.
   void QueueResult(AdShowResult result) { _script.push_back(result); }
+  // Once the queued outcomes are used up, each show ends at random, the same way for the same seed: skipped and
+  // failed with these shares, finished otherwise. Adverts behave as a network's do, and a run still repeats.
+  void SetRandomOutcomes(uint64_t seed, float skipped, float failed);
   // The next Load of any placement reports this error instead of becoming ready.
   void FailNextLoad(std::string message) { _loadFailures.push_back(std::move(message)); }
   // While on, loads never finish: no placement becomes ready and no error says why (a device without a network).
@@ -74,6 +78,9 @@ class SimulatedAdService : public AdService, public EngineSystem {
   bool _initialized = false;
   bool _testMode = false;
   bool _neverReady = false;
+  bool _randomOutcomes = false;
+  float _skippedShare = 0.f, _failedShare = 0.f;
+  Random _outcomes;  // its own generator: the game's draws stay as they are
   std::string _gameId;
   std::vector<AdListener*> _listeners;
   std::map<std::string, int> _loading;  // placement → frames left

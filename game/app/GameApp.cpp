@@ -66,6 +66,10 @@ namespace tolvek {
 namespace fs = std::filesystem;
 
 namespace {
+// --ad-outcomes random: the share of adverts a viewer skips, and of those the network fails to play.
+constexpr float kRandomAdSkipped = 0.1f;
+constexpr float kRandomAdFailed = 0.1f;
+
 // The player's settings sit on top of the designer's mix: a music setting of 50 % plays the music at half the
 // mix's music level. The mix levels are taken once the audio has loaded.
 struct MixLevels {
@@ -160,6 +164,10 @@ void GameApp::AddServices() {
   auto& ads = e.AddSystem<engine::SimulatedAdService>();
   if (!_options.headless) ads.SetOverlayFactory(engine::AdOverlay::Factory());
   for (engine::AdShowResult outcome : _options.adOutcomes) ads.QueueResult(outcome);
+  if (_options.adOutcomesRandom) {
+    // A generator of the adverts' own, from the run's seed: the game's draws are the same with or without it.
+    ads.SetRandomOutcomes(_options.seed * 0x9E3779B97F4A7C15ull + 0xAD, kRandomAdSkipped, kRandomAdFailed);
+  }
   ads.SetNeverReady(_options.adNeverReady);
   AdManager::Instance().gameId = _options.adGameId;
   AdManager::Instance().SetDebugAds(_options.debugAds);

@@ -21,6 +21,7 @@ struct GameOptions {
   std::string adGameId = "0000000";
   bool debugAds = false;                         // the development advert page instead of adverts
   std::vector<engine::AdShowResult> adOutcomes;  // how the next adverts end when no overlay decides
+  bool adOutcomesRandom = false;                 // after those, at random from the seed (else completed)
   bool adNeverReady = false;                     // no advert ever becomes ready
   int windowWidth = 540;
   int windowHeight = 960;

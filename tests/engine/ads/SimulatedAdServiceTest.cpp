@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,49 @@ TEST_F(SimulatedAds, ScriptedOutcomesAreUsedInOrderThenFinishedByDefault) {
   EXPECT_EQ(outcomes,
             (std::vector<std::string>{"finish AD_PASS_LEVEL_REWARD skipped", "finish AD_PASS_LEVEL_REWARD failed",
                                       "finish AD_PASS_LEVEL_REWARD finished"}));
+}
+
+// How `shows` adverts end with random outcomes from `seed`, after the queued ones.
+std::vector<std::string> RandomOutcomes(uint64_t seed, int shows, std::vector<AdShowResult> queued = {}) {
+  SimulatedAdService service{SimulatedAdService::Settings{1, 1}};
+  Recorder rec;
+  service.AddListener(&rec);
+  service.Initialize("0000000", true);
+  service.SetRandomOutcomes(seed, 0.1f, 0.1f);
+  for (AdShowResult r : queued) service.QueueResult(r);
+  std::vector<std::string> outcomes;
+  for (int i = 0; i < shows; ++i) {
+    service.Load("AD_BOOST_SKILL");
+    for (int f = 0; f < 3 && !service.IsReady("AD_BOOST_SKILL"); ++f) service.OnStage(FrameStage::Input);
+    service.Show("AD_BOOST_SKILL");
+    for (int f = 0; f < 3 && !service.Showing().empty(); ++f) service.OnStage(FrameStage::Input);
+    service.OnStage(FrameStage::Input);
+    for (const std::string& line : rec.log) {
+      if (line.rfind("finish ", 0) == 0) outcomes.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    rec.log.clear();
+  }
+  return outcomes;
+}
+
+TEST(SimulatedAdsRandom, OutcomesFollowTheirSharesRepeatWithTheSeedAndComeAfterTheQueuedOnes) {
+  const std::vector<std::string> a = RandomOutcomes(7, 400);
+  ASSERT_EQ(a.size(), 400u);
+  std::map<std::string, int> count;
+  for (const std::string& o : a) ++count[o];
+  // One in ten skipped, one in ten failed, the rest finished: well inside what 400 draws may stray.
+  EXPECT_GT(count["skipped"], 20);
+  EXPECT_LT(count["skipped"], 65);
+  EXPECT_GT(count["failed"], 20);
+  EXPECT_LT(count["failed"], 65);
+  EXPECT_EQ(count["finished"] + count["skipped"] + count["failed"], 400);
+  EXPECT_EQ(RandomOutcomes(7, 400), a) << "the same seed ends the same adverts the same way";
+  EXPECT_NE(RandomOutcomes(8, 400), a);
+  const std::vector<std::string> queued = RandomOutcomes(7, 3, {AdShowResult::Failed, AdShowResult::Failed});
+  ASSERT_EQ(queued.size(), 3u);
+  EXPECT_EQ(queued[0], "failed");
+  EXPECT_EQ(queued[1], "failed");
+  EXPECT_EQ(queued[2], a[0]) << "the random outcomes start once the queued ones are used";
 }
 
 TEST_F(SimulatedAds, ShowingAPlacementThatIsNotReadyFailsOnTheNextFrame) {
