@@ -94,6 +94,9 @@ constexpr float kBlockAhead = 12.f;
 // How far out of its way to the portal the bot goes for a chest, shrine or pickup where the monsters are strong.
 constexpr float kDetour = 8.f;
 constexpr float kPassDistance = 10.f;
+// Near the boss this long without a blow, the ambush ready, the bot goes bold.
+constexpr float kBossNear = 8.f;
+constexpr double kBossBoldAfter = 60.0;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -169,6 +172,7 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     _progressAt = now;
     _stayedSince = now;
     _bestDistance = 1e9f;
+    _lifeBegun = false;
   }
   if (save->PassCount - _startPass >= _limits.passes) {
     ReportPending();
@@ -195,6 +199,7 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   if (_waitAfterDeath) {
     _waitAfterDeath = false;
     _waitUntil = now + kDeathDelaySeconds * static_cast<double>(_deaths % kDeathDelaySteps);
+    _lifeBegun = false;
   }
   if (now < _waitUntil) return Lift();
   Steer(*player);
@@ -293,6 +298,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
   engine::GameObject* portal = engine::GameObject::Find("Portal");
   const bool hasPortal = portal && portal->ActiveInHierarchy();
   const bool ambushReady = player.StunnedCD() <= 0.5f;
+  const double now = _engine.GetTime().time;
 
   // Seen: a monster that sees the assassin strikes from where it stands, so close in on it and strike first.
   const ThreatMap::Watcher* seer = nullptr;
@@ -323,7 +329,6 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
   const float portalLength = hasPortal ? PathLength(pos, portal->GetTransform().Position()) : -1.f;
   // The one hunted stands stunned and the ambush will not fell it: past it at a run while it stands, before it or
   // the others can look.
-  const double now = _engine.GetTime().time;
   if (hasPortal && _prey) {
     for (const ThreatMap::Watcher& w : _threats.Watchers()) {
       if (w.Monster == _prey && w.Stunned && !killable(w) && !w.Boss) {
@@ -417,6 +422,12 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
       if (w.Monster == _prey) length -= 3.f;  // keep to the one chosen unless another is clearly nearer
       if (length < preyLength) preyLength = length, prey = &w;
     }
+    // Nothing else to hunt: the boss, even one left alone a while ago, rather than standing about.
+    if (!prey && !hasPortal) {
+      for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+        if (w.Boss && w.Targetable) prey = &w;
+      }
+    }
     if (item && itemLength < 10.f && (!prey || itemLength < preyLength)) prey = nullptr;
   }
   // On the way to the portal, one the ambush cannot fell that stands in the way (a corridor it walks up and down):
@@ -434,7 +445,14 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
     if (d < reach * 0.9f && (stunned || ambushReady || winnable(*prey))) {
       goal.Point = prey->Position;
       goal.Strike = true;
+      if (prey->Boss) _bossStruckAt = now;
       return true;
+    }
+    // Round and round near a boss whose walk and cones never let the assassin at its back, the ambush ready: through
+    // them for a moment.
+    if (prey->Boss && ambushReady && d < kBossNear && now - _bossStruckAt > kBossBoldAfter && now >= _boldUntil) {
+      _boldUntil = now + kBoldSeconds;
+      _bossStruckAt = now;
     }
     if (!stunned && !ambushReady && !winnable(*prey)) {
       // The ambush is not ready: out of its sight until it is, then from behind again.
@@ -604,6 +622,10 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
   const engine::Vec3 pos = player.GetTransform().Position();
   const double now = _engine.GetTime().time;
   _threats.Build(_engine, now, _engine.GetTime().deltaTime);
+  if (!_lifeBegun) {
+    _lifeBegun = true;
+    _bossStruckAt = now;
+  }
   if (Tracing()) {
     // Each hit taken, with the monsters near enough to have dealt it.
     const int64_t hp = player.BaseAttr().HP;

@@ -24,9 +24,10 @@ class GamePlayerCtl;
 // going, choosing each step so as to stay out of the vision cones (as they turn and walk), waiting for a cone to
 // sweep past, walking (sneaking) where a hearing cone may reach and sprinting where none does. It picks up what
 // lies near its way, hunts the monsters it can reach from behind (always on a boss map), strikes when the ambush
-// is ready and keeps out of sight while it is not, and charges a monster that has seen it. On the screens between
-// maps it takes the skill it likes best, the other offers through adverts, buys innates while the gold lasts,
-// takes the advert's multiplied reward, revives through the advert, and goes on.
+// is ready and keeps out of sight while it is not, and charges a monster that has seen it; on a boss's map it keeps
+// at the boss until it falls. On the screens between maps it takes the skill it likes best, the other offers through
+// adverts, buys innates while the gold lasts, takes the advert's multiplied reward, revives through the advert, and
+// goes on.
 //
 // It logs one line per sub-level it leaves (sub-level, game seconds, kills, gold, deaths, outcome) and a summary
 // when the run ends, and ends the run itself once it has played `subLevels` sub-levels (0: no limit), once
@@ -141,7 +142,9 @@ class AutoPlayer : public engine::EngineSystem {
   bool _sprint = false;
   double _escapeUntil = -1.0;  // till then it sidesteps out of where it got stuck
   engine::Vec2 _escapeDir;
-  float _escapeSide = 1.f;  // till then it walks through the cones: waiting got it nowhere
+  bool _lifeBegun = false;     // this life's start has been seen (a map start, or a revive that reloads it)
+  double _bossStruckAt = 0.0;  // game time the assassin last struck the boss (or this life began)
+  float _escapeSide = 1.f;     // till then it walks through the cones: waiting got it nowhere
 };
 
 }  // namespace tolvek
