@@ -237,8 +237,10 @@ MAPS = {
     "map_4_5": {
         "walls": wall_row(-9, [(-1.5, 1.5)]) + [(-5, -5, 1.5, 1.5), (5, -5, 1.5, 1.5), (-5, 1, 1.5, 1.5), (5, 1, 1.5, 1.5),
                                                 (-5, 7, 1.5, 1.5), (5, 7, 1.5, 1.5)],
-        "start": (0, -13), "portal": None,
-        "monsters": [(1, (-6, -12), ("sweep", 4, 0)), (2, (6, -12), ("sweep", -4, 0)),
+        # The start room's two patrols walk 3.7 m north of the start, so that neither has it in sight anywhere on
+        # its round: nearer, the archer's first arrow was loosed before the player had control.
+        "start": (0, -14.2), "portal": None,
+        "monsters": [(1, (-6, -10.5), ("sweep", 4, 0)), (2, (6, -10.5), ("sweep", -4, 0)),
                      (3, (-8, -2), ("route", [(-8, 4), (-8, -2)])), (4, (8, -2), ("route", [(8, 4), (8, -2)])),
                      (5, (-2, -3), ("watch", 0, 90)), (6, (2, -3), ("watch", 270, 360)),
                      (7, (-8, 10), ("sentry", 90, 3)), (8, (8, 10), ("sentry", 270, 3)), (99, (0, 11), ("loop", 4, 2))],
