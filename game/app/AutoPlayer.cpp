@@ -100,6 +100,22 @@ constexpr double kBossBoldAfter = 60.0;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// Seen from above, how far a spot lies outside a box along x and along z (0 inside it).
+engine::Vec2 FlatOutside(const engine::Bounds& b, engine::Vec3 q) {
+  return {std::max({b.Min.x - q.x, 0.f, q.x - b.Max.x}), std::max({b.Min.z - q.z, 0.f, q.z - b.Max.z})};
+}
+// Within `margin` of the box on both axes: in the box grown by the margin.
+bool InGrownBox(const engine::Bounds& b, engine::Vec3 q, float margin) {
+  const engine::Vec2 o = FlatOutside(b, q);
+  return o.x < margin && o.y < margin;
+}
+
+// The map's portal while it is open (a boss's map has none, or one that opens once the boss is dead).
+engine::GameObject* OpenPortal() {
+  engine::GameObject* portal = engine::GameObject::Find("Portal");
+  return portal && portal->ActiveInHierarchy() ? portal : nullptr;
+}
+
 // TOLVEK_BOT_TRACE set: twice a second a line of what the bot sees and chooses, to tell why it loses a map. It
 // only writes; the choices are the same either way.
 bool Tracing() {
@@ -179,8 +195,8 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     return Finish(0);
   }
   // A boss falls only after many ambushes, each one out of sight and back: its map gets twice the time.
-  const engine::GameObject* portal = engine::GameObject::Find("Portal");
-  const double timeout = _limits.timeoutSeconds * (portal && portal->ActiveInHierarchy() ? 1.0 : kBossTimeFactor);
+  engine::GameObject* portal = OpenPortal();
+  const double timeout = _limits.timeoutSeconds * (portal ? 1.0 : kBossTimeFactor);
   if (_engine.GetTime().realTime - _startRealTime > timeout) {
     ReportPending();
     EndSubLevel("timeout");
@@ -202,7 +218,7 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     _lifeBegun = false;
   }
   if (now < _waitUntil) return Lift();
-  Steer(*player);
+  Steer(*player, portal);
 }
 
 namespace {
@@ -260,12 +276,11 @@ const ThreatMap::Watcher* AutoPlayer::Blocker(engine::Vec3 pos, engine::Vec3 to)
   return best;
 }
 
-std::optional<engine::Vec3> AutoPlayer::OutOfSightAhead(engine::Vec3 pos, const ThreatMap::Watcher& seer) const {
+std::optional<engine::Vec3> AutoPlayer::OutOfSightAhead(engine::Vec3 pos, const ThreatMap::Watcher& seer,
+                                                        const engine::GameObject* portal) const {
   // The way on: to the portal, or to the boss.
   std::optional<engine::Vec3> way;
-  if (const engine::GameObject* portal = engine::GameObject::Find("Portal"); portal && portal->ActiveInHierarchy()) {
-    way = portal->GetTransform().Position();
-  }
+  if (portal) way = portal->GetTransform().Position();
   for (const ThreatMap::Watcher& w : _threats.Watchers()) {
     if (!way && w.Boss && w.Targetable) way = w.Position;
   }
@@ -291,12 +306,11 @@ std::optional<engine::Vec3> AutoPlayer::OutOfSightAhead(engine::Vec3 pos, const 
   return std::nullopt;
 }
 
-bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
+bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObject* portal, Goal& goal) {
   const engine::Vec3 pos = player.GetTransform().Position();
   goal = Goal{};
   const float reach = player.Display() ? player.Display()->AttackRange : 1.5f;
-  engine::GameObject* portal = engine::GameObject::Find("Portal");
-  const bool hasPortal = portal && portal->ActiveInHierarchy();
+  const bool hasPortal = portal != nullptr;
   const bool ambushReady = player.StunnedCD() <= 0.5f;
   const double now = _engine.GetTime().time;
 
@@ -358,7 +372,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, Goal& goal) {
     if (winnable(*seer) && (killable(*seer) || atHand)) {
       goal.Charge = true;
       goal.Strike = seerDistance < reach * 0.9f;
-    } else if (const auto ahead = OutOfSightAhead(pos, *seer)) {
+    } else if (const auto ahead = OutOfSightAhead(pos, *seer, portal)) {
       // Its sight ends a few steps on along the way: on, at a run, rather than back into the open.
       goal.Point = *ahead;
       goal.Charge = true;
@@ -520,19 +534,11 @@ engine::Vec2 AutoPlayer::ChooseStep(const GamePlayerCtl& player, const Goal& goa
     const auto* box = pad->GetGameObject().GetComponent<engine::Collider>();
     if (!box || !box->Enabled()) continue;
     const engine::Bounds b = box->WorldBounds();
-    auto inside = [&](engine::Vec3 q, float margin) {
-      return q.x > b.Min.x - margin && q.x < b.Max.x + margin && q.z > b.Min.z - margin && q.z < b.Max.z + margin;
-    };
-    if (!inside(_corner, 0.1f) && !inside(goal.Point, 0.1f)) pads.push_back(b);
+    if (!InGrownBox(b, _corner, 0.1f) && !InGrownBox(b, goal.Point, 0.1f)) pads.push_back(b);
   }
   auto onPad = [&](engine::Vec3 q) {
-    for (const engine::Bounds& b : pads) {
-      if (q.x > b.Min.x - kBodyRadius && q.x < b.Max.x + kBodyRadius && q.z > b.Min.z - kBodyRadius &&
-          q.z < b.Max.z + kBodyRadius) {
-        return true;
-      }
-    }
-    return false;
+    return std::any_of(pads.begin(), pads.end(),
+                       [&](const engine::Bounds& b) { return InGrownBox(b, q, kBodyRadius); });
   };
   const float charge = player.GetSprintSpeed() * 0.3f;
   if (goal.Charge && !onPad({pos.x + toward.x * charge, pos.y, pos.z + toward.y * charge})) {
@@ -618,7 +624,7 @@ engine::Vec2 AutoPlayer::Sidestep(const GamePlayerCtl& player, const Goal& goal)
   return step;
 }
 
-void AutoPlayer::Steer(GamePlayerCtl& player) {
+void AutoPlayer::Steer(GamePlayerCtl& player, const engine::GameObject* portal) {
   const engine::Vec3 pos = player.GetTransform().Position();
   const double now = _engine.GetTime().time;
   _threats.Build(_engine, now, _engine.GetTime().deltaTime);
@@ -647,13 +653,11 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
     _tracedHp = hp;
   }
   // At the portal the game takes over and waits for the assassin to stand: the finger lifts, as a player's would.
-  if (const engine::GameObject* portal = engine::GameObject::Find("Portal"); portal && portal->ActiveInHierarchy()) {
+  if (portal) {
     if (const auto* box = portal->GetComponent<engine::Collider>()) {
-      const engine::Bounds b = box->WorldBounds();
-      const float dx = std::max({b.Min.x - pos.x, 0.f, pos.x - b.Max.x});
-      const float dz = std::max({b.Min.z - pos.z, 0.f, pos.z - b.Max.z});
       // Well inside the body's reach of the volume: at the very edge the game may not count it as touching.
-      if (std::hypot(dx, dz) < kBodyRadius - kPortalMargin) {
+      const engine::Vec2 o = FlatOutside(box->WorldBounds(), pos);
+      if (std::hypot(o.x, o.y) < kBodyRadius - kPortalMargin) {
         if (Tracing() && _engine.GetTime().frameCount % 60 == 0) {
           char t[160];
           std::snprintf(t, sizeof t, "trace t=%.1f AT PORTAL pos=(%.2f,%.2f) mov%d spd%.2f blk%d", now, pos.x, pos.z,
@@ -665,7 +669,7 @@ void AutoPlayer::Steer(GamePlayerCtl& player) {
     }
   }
   Goal goal;
-  const bool hasGoal = ChooseGoal(player, goal);
+  const bool hasGoal = ChooseGoal(player, portal, goal);
   if (Tracing() && _threats.ProjectilesLandedNow() > 0) {
     std::string shooters;
     for (const ThreatMap::Watcher& w : _threats.Watchers()) {

@@ -64,15 +64,17 @@ class AutoPlayer : public engine::EngineSystem {
     bool Hide = false;    // keep out of sight of `From` until the ambush is ready again
     engine::Vec3 From;
   };
-  void Steer(GamePlayerCtl& player);
+  // `portal`: the map's open portal, looked up once a frame; null on a boss's map.
+  void Steer(GamePlayerCtl& player, const engine::GameObject* portal);
   // Where to go and how: a monster that sees the assassin, a monster to hunt, something to pick up, the portal.
-  bool ChooseGoal(const GamePlayerCtl& player, Goal& goal);
+  bool ChooseGoal(const GamePlayerCtl& player, const engine::GameObject* portal, Goal& goal);
   // The nearest monster standing in the way along the mesh's path to `to`, not too far ahead; none when the way is
   // clear.
   const ThreatMap::Watcher* Blocker(engine::Vec3 pos, engine::Vec3 to) const;
   // The first spot along the way on (to the portal or the boss) out of `seer`'s sight, not far ahead; none when its
   // sight reaches further, or another's cone lies before it.
-  std::optional<engine::Vec3> OutOfSightAhead(engine::Vec3 pos, const ThreatMap::Watcher& seer) const;
+  std::optional<engine::Vec3> OutOfSightAhead(engine::Vec3 pos, const ThreatMap::Watcher& seer,
+                                              const engine::GameObject* portal) const;
   // The next corner of the mesh's path towards `goal`; a jump pad when the goal cannot be walked to.
   void UpdateCorner(engine::Vec3 pos, engine::Vec3 goal);
   // While striking: a short step that keeps the one struck in reach and takes the assassin out of the others'

@@ -68,6 +68,19 @@ class WindowedLoopTest : public ::testing::Test {
   }
   Uint32 WindowId() { return SDL_GetWindowID(w.loop->GetWindow().Handle()); }
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  // Pushes an event of this type alone.
+  void PushType(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    Push(e);
+  }
+  // The lifecycle events the game hears from now on, in order.
+  std::vector<AppEvent>& Heard() {
+    w.engine.GetSystem<AppLifecycle>()->OnEvent.Connect(GameObject::Create("Listener"),
+                                                        [this](AppEvent e) { heard.push_back(e); });
+    return heard;
+  }
+  std::vector<AppEvent> heard;
   void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_Event e{};
     e.type = type;
@@ -192,28 +205,21 @@ TEST_F(WindowedLoopTest, FocusBackgroundAndQuitReachTheGameBeforeTheLoopActsOnTh
 }
 
 TEST_F(WindowedLoopTest, GoingToTheBackgroundIsHeardWhileSdlDeliversItAndOnlyOnce) {
-  auto* lifecycle = w.engine.GetSystem<AppLifecycle>();
-  auto* listener = GameObject::Create("Listener");
-  std::vector<AppEvent> heard;
-  lifecycle->OnEvent.Connect(listener, [&](AppEvent e) { heard.push_back(e); });
+  const std::vector<AppEvent>& heard = Heard();
   w.loop->Step();
-  SDL_Event bg{};
-  bg.type = SDL_APP_WILLENTERBACKGROUND;
   // A phone may stop the app as soon as SDL hands the event back: the game must have heard it by then, not at the
   // next poll.
-  Push(bg);
+  PushType(SDL_APP_WILLENTERBACKGROUND);
   EXPECT_EQ(heard, (std::vector<AppEvent>{AppEvent::WillEnterBackground}));
   EXPECT_TRUE(w.loop->Paused());
   for (int i = 0; i < 3; ++i) w.loop->Step();
   EXPECT_EQ(heard.size(), 1u) << "the queued copy is not reported again";
-  SDL_Event fg{};
-  fg.type = SDL_APP_DIDENTERFOREGROUND;
-  Push(fg);
+  PushType(SDL_APP_DIDENTERFOREGROUND);
   for (int i = 0; i < 3 && w.loop->Paused(); ++i) w.loop->Step();
   EXPECT_FALSE(w.loop->Paused());
 
   // Sent from another thread, the event waits for the game's own thread.
-  std::thread other([&] { Push(bg); });
+  std::thread other([&] { PushType(SDL_APP_WILLENTERBACKGROUND); });
   other.join();
   EXPECT_EQ(heard.size(), 2u);
   EXPECT_FALSE(w.loop->Paused()) << "nothing of the game ran on the other thread";
@@ -224,16 +230,11 @@ TEST_F(WindowedLoopTest, GoingToTheBackgroundIsHeardWhileSdlDeliversItAndOnlyOnc
 }
 
 TEST_F(WindowedLoopTest, TheSystemEndingTheAppIsHeardAsAQuitWhileSdlDeliversItAndOnlyOnce) {
-  auto* lifecycle = w.engine.GetSystem<AppLifecycle>();
-  auto* listener = GameObject::Create("Listener");
-  std::vector<AppEvent> heard;
-  lifecycle->OnEvent.Connect(listener, [&](AppEvent e) { heard.push_back(e); });
+  const std::vector<AppEvent>& heard = Heard();
   w.loop->Step();
-  SDL_Event end{};
-  end.type = SDL_APP_TERMINATING;
   // The process may be gone as soon as SDL hands the event back: the game saves on QuitRequested, so it hears it
   // at once, not at the next poll.
-  Push(end);
+  PushType(SDL_APP_TERMINATING);
   EXPECT_EQ(heard, (std::vector<AppEvent>{AppEvent::QuitRequested}));
   EXPECT_TRUE(w.engine.QuitRequested());
   w.loop->Step();
