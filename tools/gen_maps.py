@@ -237,8 +237,9 @@ MAPS = {
     "map_4_5": {
         "walls": wall_row(-9, [(-1.5, 1.5)]) + [(-5, -5, 1.5, 1.5), (5, -5, 1.5, 1.5), (-5, 1, 1.5, 1.5), (5, 1, 1.5, 1.5),
                                                 (-5, 7, 1.5, 1.5), (5, 7, 1.5, 1.5)],
-        # The start room's two patrols walk 3.7 m north of the start, so that neither has it in sight anywhere on
-        # its round: nearer, the archer's first arrow was loosed before the player had control.
+        # The start room's two patrols walk 3.7 m north of the start: nearer, the archer's first arrow was loosed
+        # before the player had control. Now a player standing at the start is first seen some 7 s in, when the
+        # archer turns at the far end of its walk.
         "start": (0, -14.2), "portal": None,
         "monsters": [(1, (-6, -10.5), ("sweep", 4, 0)), (2, (6, -10.5), ("sweep", -4, 0)),
                      (3, (-8, -2), ("route", [(-8, 4), (-8, -2)])), (4, (8, -2), ("route", [(8, 4), (8, -2)])),
