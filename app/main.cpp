@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--sublevels", options.subLevels, "--autoplay: stop after this many sub-levels")
       ->check(CLI::PositiveNumber);
+  app.add_flag("--give-up", options.giveUp,
+               "--autoplay: a sub-level that runs out of time does not end the run: the bot lets the assassin fall to "
+               "the monsters and restarts the level (exit 1 only when it has not fallen within 120 s)");
   std::string start;
   app.add_option("--start", start,
                  "A new game at this sub-level, LEVEL-SUB or PASS.LEVEL-SUB (3-2, 2.1-1); the save in the data folder "
@@ -149,6 +152,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "--window: expected WxH, for example 540x960\n");
       return 2;
     }
+  }
+  if (options.giveUp && !options.autoplay) {
+    std::fprintf(stderr, "--give-up is for the bot: it needs --autoplay\n");
+    return 2;
   }
   if (options.autoplay && !options.script.empty()) {
     std::fprintf(stderr, "--autoplay and --script both play: choose one\n");

@@ -153,6 +153,7 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     EventManager::AddListener(GameEvent::GameplayPlayerDead, this, [this](const EventParams&) {
       ++_deaths;
       _waitAfterDeath = true;
+      if (_givingUp) _fellGivingUp = true;
     });
     _listening = true;
   }
@@ -162,33 +163,13 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   const std::string place = Place();
   if (_place.empty()) {
     _startPass = save->PassCount;
-  } else if (place != _place) {
+  } else if (place != _place && !_givingUp) {
     // On along the chain is a clear; back (a lost map restarts the level) is a loss.
     EndSubLevel(Progress() > _progress ? "cleared" : "lost");
   }
   if (place != _place) {
-    _place = place;
-    _progress = Progress();
-    _startTime = now;
-    _startRealTime = _engine.GetTime().realTime;
-    _kills = _deaths = 0;
-    _waitAfterDeath = false;
-    _waitUntil = -1.0;
-    if (!_pending) _goldAtStart = save->Gold;
-    _hasCorner = false;
-    _nextPath = 0;
-    _threats.Clear();
-    _prey = nullptr;
-    _passUntil = -1.0;
-    _skipped.clear();
-    _upgradeOpens = 0;
-    _escapeUntil = -1.0;
-    _nextStep = 0;
-    _boldUntil = -1.0;
-    _progressAt = now;
-    _stayedSince = now;
-    _bestDistance = 1e9f;
-    _lifeBegun = false;
+    if (_givingUp) ReportGivenUp(place);
+    BeginSubLevel(place, now);
   }
   if (save->PassCount - _startPass >= _limits.passes) {
     ReportPending();
@@ -197,19 +178,49 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
   // A boss falls only after many ambushes, each one out of sight and back: its map gets twice the time.
   engine::GameObject* portal = OpenPortal();
   const double timeout = _limits.timeoutSeconds * (portal ? 1.0 : kBossTimeFactor);
-  if (_engine.GetTime().realTime - _startRealTime > timeout) {
+  const double realNow = _engine.GetTime().realTime;
+  if (_givingUp) {
+    if (realNow - _gaveUpAt > _limits.giveUpSeconds) {
+      char line[200];
+      std::snprintf(line, sizeof line, "autoplay: gave up on %s, but the assassin has not fallen within %g s",
+                    _place.c_str(), _limits.giveUpSeconds);
+      engine::Log::Error(line);
+      return Finish(1);
+    }
+  } else if (realNow - _startRealTime > timeout) {
     ReportPending();
     EndSubLevel("timeout");
-    // Finished as a failure before the report, whose sub-level count would otherwise end the run as a success.
-    Finish(1);
+    if (!_limits.giveUp) {
+      // Finished as a failure before the report, whose sub-level count would otherwise end the run as a success.
+      Finish(1);
+      ReportPending();
+      return;
+    }
+    _givingUp = true;
+    _gaveUpAt = realNow;
+    // Already down (out of time on the failed screen): the restart is all that is left to do.
+    const GamePlayerCtl* player = _engine.FindObjectOfType<GamePlayerCtl>();
+    _fellGivingUp = player && player->IsDead();
+    engine::Log::Info("autoplay: out of time on " + _place + ": giving up, at the monsters until the assassin falls");
     ReportPending();
-    return;
+    if (_finished) return;
   }
   if (AnswerScreen()) return;
   GamePlayerCtl* player = _engine.FindObjectOfType<GamePlayerCtl>();
-  if (!player || player->IsDead()) return Lift();
+  if (!player) return Lift();
+  if (player->IsDead()) {
+    if (_givingUp) _fellGivingUp = true;
+    return Lift();
+  }
+  // Alive again after falling: the restart has brought back the level's first sub-level (the very place, when it
+  // was the first), a fresh start there.
+  if (_givingUp && _fellGivingUp) {
+    ReportGivenUp(place);
+    BeginSubLevel(place, now);
+  }
   ReportPending();
   if (_finished) return;
+  if (_givingUp) return GoAtTheMonsters(*player);
   // The map again after a revive plays out as it did, to the same death, unless the bot does something else: it
   // sets off a little later each time, so the patrols stand elsewhere when it comes.
   if (_waitAfterDeath) {
@@ -230,6 +241,72 @@ float PathLength(engine::Vec3 from, engine::Vec3 to) {
   }
   return path.Length();
 }
+}  // namespace
+
+void AutoPlayer::ReportGivenUp(const std::string& next) const {
+  char line[200];
+  std::snprintf(line, sizeof line, "autoplay: gave up on %s: %s %.1f s later, on at %s", _place.c_str(),
+                _fellGivingUp ? "the assassin fell, the level restarts" : "the game moved on",
+                _engine.GetTime().realTime - _gaveUpAt, next.c_str());
+  engine::Log::Info(line);
+}
+
+void AutoPlayer::BeginSubLevel(const std::string& place, double now) {
+  _place = place;
+  _progress = Progress();
+  _startTime = now;
+  _startRealTime = _engine.GetTime().realTime;
+  _kills = _deaths = 0;
+  _waitAfterDeath = false;
+  _waitUntil = -1.0;
+  const auto& save = DataCtl::Instance().Player;
+  if (!_pending && save) _goldAtStart = save->Gold;
+  _hasCorner = false;
+  _nextPath = 0;
+  _threats.Clear();
+  _prey = nullptr;
+  _passUntil = -1.0;
+  _skipped.clear();
+  _upgradeOpens = 0;
+  _escapeUntil = -1.0;
+  _nextStep = 0;
+  _boldUntil = -1.0;
+  _progressAt = now;
+  _stayedSince = now;
+  _bestDistance = 1e9f;
+  _lifeBegun = false;
+  _givingUp = false;
+  _fellGivingUp = false;
+}
+
+void AutoPlayer::GoAtTheMonsters(const GamePlayerCtl& player) {
+  const engine::Vec3 pos = player.GetTransform().Position();
+  _threats.Build(_engine, _engine.GetTime().time, _engine.GetTime().deltaTime);
+  const ThreatMap::Watcher* nearest = nullptr;
+  float nearestLength = 1e9f;
+  for (const ThreatMap::Watcher& w : _threats.Watchers()) {
+    if (!w.Targetable) continue;
+    float length = PathLength(pos, w.Position);
+    if (length < 0.f) length = FlatDistance(pos, w.Position) + 20.f;
+    if (length < nearestLength) nearestLength = length, nearest = &w;
+  }
+  if (!nearest) return Lift();
+  // In reach it stands: the assassin swings by itself, and takes the blows.
+  const float reach = player.Display() ? player.Display()->AttackRange : 1.5f;
+  if (FlatDistance(pos, nearest->Position) < reach * 0.9f) return Lift();
+  const int64_t frame = _engine.GetTime().frameCount;
+  if (frame >= _nextPath || (_hasCorner && FlatDistance(pos, _corner) < kCornerReached)) {
+    _nextPath = frame + kPathEveryFrames;
+    UpdateCorner(pos, nearest->Position);
+  }
+  engine::Vec2 dir{_corner.x - pos.x, _corner.z - pos.z};
+  const float length = std::hypot(dir.x, dir.y);
+  if (length < 1e-4f) return Lift();
+  const float deflection = player.PhysicalStrength() > 0.f ? kSprint : kWalk;
+  Press({dir.x / length * deflection, dir.y / length * deflection});
+}
+
+namespace {
 
 // The free pick, best first: chains of dash-kills, then what adds to the ambush, then the skills that follow it.
 int SkillPreference(GameSkillType type) {
@@ -867,14 +944,17 @@ bool AutoPlayer::AnswerScreen() {
         const GamePlayerCtl* player = _engine.FindObjectOfType<GamePlayerCtl>();
         const bool playing = player && !player->IsDead() && _engine.GetTime().time - _startTime > 2.0;
         if (!save || price < 0 || save->Gold < price || _upgradeOpens >= kUpgradeOpensPerMap || _threats.Seen() ||
-            !playing) {
+            !playing || _givingUp) {
           continue;
         }
       }
       if (button == "Button_UpgradeAD" || button == "Button_Ad") {
         if (_adTaps >= kAdsPerVisit) continue;
       }
-      if (button == "Button_Restart" && rootName.find("mission_failed") != std::string::npos &&
+      const bool failed = rootName.find("mission_failed") != std::string::npos;
+      // Given up, a player takes the level again from its start rather than the revive.
+      if (button == "Button_Continue" && failed && _givingUp) continue;
+      if (button == "Button_Restart" && failed && !_givingUp &&
           (_adTaps == 0 || _engine.GetTime().frameCount < _reviveTappedAt + kReviveWaitFrames)) {
         continue;  // the revive first, and time for its advert to play
       }
@@ -975,6 +1055,7 @@ void AutoPlayer::ReportPending() {
   const int64_t goldNow = save ? save->Gold : 0;
   ++_played;
   if (e.Outcome == "cleared") ++_cleared;
+  if (e.Outcome == "timeout") ++_timedOut;
   _totalKills += e.Kills;
   _totalDeaths += e.Deaths;
   char line[240];
@@ -1009,8 +1090,8 @@ void AutoPlayer::Finish(int code) {
 void AutoPlayer::OnApplicationQuit() {
   ReportPending();
   char line[200];
-  std::snprintf(line, sizeof line, "autoplay: %d sub-levels played, %d cleared, %d kills, %d deaths", _played, _cleared,
-                _totalKills, _totalDeaths);
+  std::snprintf(line, sizeof line, "autoplay: %d sub-levels played, %d cleared, %d kills, %d deaths, %d timed out",
+                _played, _cleared, _totalKills, _totalDeaths, _timedOut);
   engine::Log::Info(line);
 }
 

@@ -32,7 +32,9 @@ class GamePlayerCtl;
 // It logs one line per sub-level it leaves (sub-level, game seconds, kills, gold, deaths, outcome) and a summary
 // when the run ends, and ends the run itself once it has played `subLevels` sub-levels (0: no limit), once
 // `passes` passes of the level chain are done, or when a sub-level takes longer than `timeoutSeconds` of run time
-// (twice that on a boss's map).
+// (twice that on a boss's map). With `giveUp` a sub-level out of time ends no run: it is reported as a timeout and
+// the bot gives up as a player would, straight at the monsters until the assassin falls, then the level's restart
+// rather than the revive; the run ends as a failure only when the assassin has not fallen within `giveUpSeconds`.
 class AutoPlayer : public engine::EngineSystem {
  public:
   struct Limits {
@@ -40,6 +42,8 @@ class AutoPlayer : public engine::EngineSystem {
     int subLevels = 0;
     double timeoutSeconds = 300.0;
     bool hunt = true;  // go for the monsters on maps with a portal too (a boss map is always hunted)
+    bool giveUp = false;
+    double giveUpSeconds = 120.0;
   };
   AutoPlayer(engine::Engine& engine, Limits limits);
   ~AutoPlayer() override;
@@ -51,6 +55,7 @@ class AutoPlayer : public engine::EngineSystem {
 
   int SubLevelsPlayed() const { return _played; }
   int SubLevelsCleared() const { return _cleared; }
+  int SubLevelsTimedOut() const { return _timedOut; }
 
  private:
   // Where in the chain the saved position is: "pass.level-sub" of the save, empty before it has loaded.
@@ -80,6 +85,12 @@ class AutoPlayer : public engine::EngineSystem {
   // While striking: a short step that keeps the one struck in reach and takes the assassin out of the others'
   // sight; zero when none is worth it.
   engine::Vec2 Sidestep(const GamePlayerCtl& player, const Goal& goal);
+  // Given up: sprints at the nearest monster and stands in reach, whatever sees the assassin.
+  void GoAtTheMonsters(const GamePlayerCtl& player);
+  // The line saying how giving up ended, the run going on at `next`.
+  void ReportGivenUp(const std::string& next) const;
+  // The per-map state afresh, for a sub-level that starts now.
+  void BeginSubLevel(const std::string& place, double now);
   // The stick's direction for this frame (zero: stand), out of the cones as far as it can.
   engine::Vec2 ChooseStep(const GamePlayerCtl& player, const Goal& goal, bool& sprint);
   // Taps the button a player would on the screen that is open (a skill, continue, go); false when none is open.
@@ -110,7 +121,10 @@ class AutoPlayer : public engine::EngineSystem {
   bool _waitAfterDeath = false;  // the next map start is after a death here
   double _waitUntil = -1.0;      // game time the assassin stands still till, at such a start
   int64_t _goldAtStart = 0;
-  int _played = 0, _cleared = 0, _totalKills = 0, _totalDeaths = 0;
+  int _played = 0, _cleared = 0, _totalKills = 0, _totalDeaths = 0, _timedOut = 0;
+  bool _givingUp = false;      // out of time here: the assassin is to fall and the level to restart
+  double _gaveUpAt = 0.0;      // run time it gave up at
+  bool _fellGivingUp = false;  // the assassin has fallen since
   bool _down = false;
   engine::Vec2 _anchor;
   engine::Vec3 _lastPos;

@@ -140,7 +140,13 @@ void GameApp::AddServices() {
   // Ahead of the event system and the keyboard stick: a scripted touch acts on the frame it names.
   if (_script) e.AddSystem<InputScriptPlayer>(e, std::move(*_script));
   if (_options.autoplay) {
-    e.AddSystem<AutoPlayer>(e, AutoPlayer::Limits{_options.passes, _options.subLevels, _options.subLevelTimeout});
+    AutoPlayer::Limits limits;
+    limits.passes = _options.passes;
+    limits.subLevels = _options.subLevels;
+    limits.timeoutSeconds = _options.subLevelTimeout;
+    limits.giveUp = _options.giveUp;
+    limits.giveUpSeconds = _options.giveUpSeconds;
+    e.AddSystem<AutoPlayer>(e, limits);
   }
   // After the script and the bot, before the event system and the stick: it writes what this frame takes.
   if (_recordFile) {

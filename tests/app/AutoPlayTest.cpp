@@ -14,6 +14,7 @@
 #include "game/actors/GamePlayerCtl.h"
 #include "game/actors/GamePlayerSkillManager.h"
 #include "game/app/GameApp.h"
+#include "game/app/StartPlace.h"
 #include "game/core/EventManager.h"
 #include "game/core/SceneMaster.h"
 #include "game/data/DataCtl.h"
@@ -110,6 +111,101 @@ TEST_F(AutoPlayTest, ASubLevelThatTimesOutEndsTheRunWithExitOneEvenAsItsLastSubL
     SceneMaster::Instance().Forget();
     GamePlayerSkillManager::Instance().Reset();
   }
+}
+
+// A game of the bot's on the real content, in this process, ending when the bot ends it (or after `frames`).
+struct BotGame {
+  GameOptions options;
+  bool fell = false;  // the assassin was seen dead on some frame
+  int Run(int frames) {
+    GameApp game(options);
+    if (!game.Init()) return -100;
+    for (int i = 0; i < frames && !game.Engine().QuitRequested(); ++i) {
+      game.Engine().Frame();
+      const auto* player = game.Engine().FindObjectOfType<GamePlayerCtl>();
+      if (player && player->IsDead()) fell = true;
+    }
+    return game.Engine().QuitRequested() ? game.Engine().ExitCode() : -1;
+  }
+};
+
+// The sub-level lines of a run, as "PLACE OUTCOME".
+std::vector<std::string> SubLevelLines(const testsupport::LogCapture& log) {
+  static const std::regex line("autoplay: sub-level ([0-9.-]+) .* ([a-z]+)  rss");
+  std::vector<std::string> out;
+  std::smatch m;
+  for (const std::string& l : log.Lines) {
+    if (std::regex_search(l, m, line)) out.push_back(m[1].str() + " " + m[2].str());
+  }
+  return out;
+}
+
+// Out of time with the give-up option, the bot lets the assassin fall and takes the level's restart rather than the
+// revive: the run goes on at the level's first sub-level (the very place when it gave up there), where it runs out
+// of time again; both count, and the run ends well once its sub-levels are played.
+TEST_F(AutoPlayTest, OutOfTimeTheBotGivesUpAndPlaysOnFromTheLevelsFirstSubLevel) {
+  struct Case {
+    int sub;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {Case{2, {"1.4-2 timeout", "1.4-1 timeout"}}, Case{1, {"1.4-1 timeout", "1.4-1 timeout"}}}) {
+    SCOPED_TRACE("from 4-" + std::to_string(c.sub));
+    testsupport::LogCapture log;
+    DataCtl::Instance().Player.reset();
+    BotGame bot;
+    GameOptions& o = bot.options;
+    o.headless = true;
+    o.frames = 1;
+    o.autoplay = true;
+    o.seed = 1;
+    o.start = StartPlace{1, 4, c.sub};
+    o.subLevels = 2;
+    o.subLevelTimeout = 3.0;  // level 4's maps take minutes
+    o.giveUp = true;
+    o.dataDir = (dir / ("data" + std::to_string(c.sub))).string();
+    o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
+    // Ceiling: the time to give up, the 120 s the assassin has to fall, the screens and the loads.
+    EXPECT_EQ(bot.Run(60 * 150), 0) << log.All();
+    EXPECT_EQ(SubLevelLines(log), c.lines) << log.All();
+    EXPECT_TRUE(bot.fell) << log.All();
+    EXPECT_TRUE(log.Contains("autoplay: 2 sub-levels played, 0 cleared")) << log.All();
+    EXPECT_TRUE(log.Contains(", 2 timed out")) << log.All();
+    EXPECT_FALSE(log.Contains("has not fallen")) << log.All();
+    ASSERT_TRUE(DataCtl::Instance().Player);
+    EXPECT_EQ(DataCtl::Instance().Player->LastLevelId, 4);
+    EXPECT_EQ(DataCtl::Instance().Player->LastSubLevelId, 0) << "the restart takes the level from its start";
+    EventManager::Clear();
+    Context::Instance().Clear();
+    SceneMaster::Instance().Forget();
+    GamePlayerSkillManager::Instance().Reset();
+  }
+}
+
+// Giving up has its own time limit: an assassin still standing when it is over fails the run. The option is the
+// bot's alone.
+TEST_F(AutoPlayTest, AGiveUpThatOutlastsItsTimeFailsTheRunAndNeedsTheBot) {
+  {
+    testsupport::LogCapture log;
+    DataCtl::Instance().Player.reset();
+    BotGame bot;
+    GameOptions& o = bot.options;
+    o.headless = true;
+    o.frames = 1;
+    o.autoplay = true;
+    o.start = StartPlace{1, 4, 2};
+    o.subLevelTimeout = 2.0;
+    o.giveUp = true;
+    o.giveUpSeconds = 0.5;  // far too short to reach a monster
+    o.dataDir = (dir / "data").string();
+    o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
+    EXPECT_EQ(bot.Run(1200), 1) << log.All();
+    EXPECT_EQ(SubLevelLines(log), std::vector<std::string>{"1.4-2 timeout"}) << log.All();
+    EXPECT_TRUE(log.Contains("autoplay: gave up on 1.4-2, but the assassin has not fallen within 0.5 s")) << log.All();
+    EXPECT_TRUE(log.Contains("autoplay: 1 sub-levels played, 0 cleared, 0 kills, 0 deaths, 1 timed out")) << log.All();
+  }
+  Outcome alone = RunGame(Base("b", 10) + " --give-up");
+  EXPECT_EQ(alone.exitCode, 2);
+  EXPECT_NE(alone.output.find("--give-up is for the bot: it needs --autoplay"), std::string::npos) << alone.output;
 }
 
 // The bot clears the first two maps through the joystick and the screens after them, and what it plays is input
