@@ -60,11 +60,18 @@ def wall_col(x, z0, z1, thick=0.5):
 
 
 # Monster patrol patterns, expanded around the monster's place:
-#   ("sweep", dx, dz)        walk to place + (dx, dz) and back, pausing at each end
+#   ("sweep", dx, dz[, (hf, hh)]) walk to place + (dx, dz) and back, pausing at each end (facing hf at the far
+#                            end, hh at home, before turning back)
 #   ("loop", w, h)           walk a w x h rectangle
 #   ("watch", a0, a1)        stand and turn between two headings, holding each
 #   ("sentry", angle, wait)  face a heading and stand
 #   ("route", [(x, z)...])   walk the listed points in order and start again
+# The start rooms of the boss maps: the boss's introduction holds the camera for two seconds, and the patrols there
+# struck a player who could not see them yet, or soon after. Their walks keep 4.2 m or more north of the start
+# (their sight's edge, the assassin's body added, falls short of it) and they turn about through north.
+NORTH_E_W = (0.0, 360.0)  # walks east first: faces north at its east end, then at its west end
+NORTH_W_E = (360.0, 0.0)  # walks west first
+
 MAPS = {
     # Chapter 1: a forest path, an abandoned camp, the bandit gate.
     "map_1_1": {
@@ -87,8 +94,8 @@ MAPS = {
     "map_1_3": {
         "walls": wall_row(-8, [(-1.5, 1.5)]) + [(-5, 0, 1.2, 1.2), (5, 0, 1.2, 1.2), (-5, 6, 1.2, 1.2),
                                                 (5, 6, 1.2, 1.2)],
-        "start": (0, -13), "portal": None,
-        "monsters": [(1, (-6, -11), ("sweep", 4, 0)), (2, (6, -11), ("sweep", -4, 0)),
+        "start": (0, -14.2), "portal": None,
+        "monsters": [(1, (-6, -9.5), ("sweep", 4, 0, NORTH_E_W)), (2, (6, -9.5), ("sweep", -4, 0, NORTH_W_E)),
                      (3, (-7, 3), ("watch", 45, 135)), (4, (7, 3), ("watch", 225, 315)),
                      (99, (0, 10), ("loop", 4, 2))],
         "runaway": [(0.6, (-7, 12)), (0.3, (7, 12))],
@@ -129,8 +136,8 @@ MAPS = {
     },
     "map_2_4": {
         "walls": wall_row(-7, [(-2, 2)]) + [(-6, -1, 2, 2), (6, -1, 2, 2), (-3, 7, 1, 1), (3, 7, 1, 1)],
-        "start": (0, -13), "portal": None,
-        "monsters": [(1, (-6, -11), ("sweep", 5, 0)), (2, (6, -11), ("watch", 270, 360)),
+        "start": (0, -14.2), "portal": None,
+        "monsters": [(1, (-6, -8.5), ("sweep", 5, 0, NORTH_E_W)), (2, (6, -8.5), ("watch", 270, 360)),
                      (3, (-7, 3), ("route", [(-3, 3), (-3, -4), (-7, -4)])),
                      (4, (7, 3), ("route", [(3, 3), (3, -4), (7, -4)])), (5, (0, 2), ("watch", 0, 180)),
                      (99, (0, 11), ("loop", 6, 2))],
@@ -176,8 +183,8 @@ MAPS = {
     "map_3_4": {
         "walls": wall_row(-8, [(-1.5, 1.5)]) + [(-6, -3, 1.5, 1.5), (6, -3, 1.5, 1.5), (-6, 4, 1.5, 1.5), (6, 4, 1.5, 1.5),
                                                 (0, 1, 2, 0.5)],
-        "start": (0, -13), "portal": None,
-        "monsters": [(1, (-6, -11), ("sweep", 4, 0)), (2, (6, -11), ("sweep", -4, 0)), (3, (-3, -5), ("watch", 0, 90)),
+        "start": (0, -14.2), "portal": None,
+        "monsters": [(1, (-6, -9.5), ("sweep", 4, 0, NORTH_E_W)), (2, (6, -9.5), ("sweep", -4, 0, NORTH_W_E)), (3, (-3, -5), ("watch", 0, 90)),
                      (4, (3, -5), ("watch", 270, 360)), (5, (-8, 8), ("sentry", 90, 3)), (6, (8, 8), ("sentry", 270, 3)),
                      (99, (0, 10), ("loop", 6, 3))],
         "runaway": [(0.75, (-8, 13)), (0.5, (8, 13)), (0.25, (0, 5))],
@@ -237,11 +244,8 @@ MAPS = {
     "map_4_5": {
         "walls": wall_row(-9, [(-1.5, 1.5)]) + [(-5, -5, 1.5, 1.5), (5, -5, 1.5, 1.5), (-5, 1, 1.5, 1.5), (5, 1, 1.5, 1.5),
                                                 (-5, 7, 1.5, 1.5), (5, 7, 1.5, 1.5)],
-        # The start room's two patrols walk 3.7 m north of the start: nearer, the archer's first arrow was loosed
-        # before the player had control. Now a player standing at the start is first seen some 7 s in, when the
-        # archer turns at the far end of its walk.
         "start": (0, -14.2), "portal": None,
-        "monsters": [(1, (-6, -10.5), ("sweep", 4, 0)), (2, (6, -10.5), ("sweep", -4, 0)),
+        "monsters": [(1, (-6, -10), ("sweep", 4, 0, NORTH_E_W)), (2, (6, -10), ("sweep", -4, 0, NORTH_W_E)),
                      (3, (-8, -2), ("route", [(-8, 4), (-8, -2)])), (4, (8, -2), ("route", [(8, 4), (8, -2)])),
                      (5, (-2, -3), ("watch", 0, 90)), (6, (2, -3), ("watch", 270, 360)),
                      (7, (-8, 10), ("sentry", 90, 3)), (8, (8, 10), ("sentry", 270, 3)), (99, (0, 11), ("loop", 4, 2))],
@@ -333,8 +337,12 @@ def expand_patrol(mid, place, pattern):
     if kind == "sweep":
         far = (place[0] + pattern[1], place[1] + pattern[2])
         points = [(name + "_a", far), (name + "_b", place)]
-        steps = [patrol_step("path", "Waypoints/" + name + "_a"), patrol_step("delay", delay=1.5),
-                 patrol_step("path", "Waypoints/" + name + "_b"), patrol_step("delay", delay=1.5)]
+        # Headings, when given, are faced at the far end and at home before the walk back, so that the about-turn
+        # goes round through them rather than whichever way the monster would turn by itself. A face step tweens
+        # the angle's number from the current heading in [0, 360): 360 is reached from the west, 0 from the east.
+        turns = [[patrol_step("face", angle=h, duration=0.5)] for h in pattern[3]] if len(pattern) > 3 else [[], []]
+        steps = ([patrol_step("path", "Waypoints/" + name + "_a")] + turns[0] + [patrol_step("delay", delay=1.5)] +
+                 [patrol_step("path", "Waypoints/" + name + "_b")] + turns[1] + [patrol_step("delay", delay=1.5)])
         return points, steps, heading_to(place, far)
     if kind == "loop":
         w, h = pattern[1] / 2, pattern[2] / 2
