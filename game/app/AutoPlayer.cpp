@@ -97,6 +97,10 @@ constexpr float kPassDistance = 10.f;
 // Near the boss this long without a blow, the ambush ready, the bot goes bold.
 constexpr float kBossNear = 8.f;
 constexpr double kBossBoldAfter = 60.0;
+// Out of reach of a stunned boss (its body and the swing's reach), and what the walk back in and the swing's wind-up
+// need of its stun beyond the sneak countdown.
+constexpr float kStandOff = 2.4f;
+constexpr float kRelockSeconds = 1.0f;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -533,6 +537,28 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
     const GameMonsterCtl* m = prey->Monster;
     const float d = FlatDistance(prey->Position, pos);
     const bool stunned = prey->Stunned && m->StunnedTime() > 0.4f;
+    // A boss the swings will not fell before it wakes: out of reach, so that the assassin slips back into sneaking
+    // (which clears the ambush), and the next ambush stuns it again before it can look round.
+    if (prey->Boss && prey->Stunned && !ambushReady) {
+      const float left = m->StunnedTime();
+      const float swings = left * static_cast<float>(kSwingsPerSecond);
+      const bool fells = static_cast<double>(prey->Hp) <= swings * static_cast<double>(own.ATK);
+      const float countdown =
+          player.PrepareSneakingTime() > 0.f ? player.PrepareSneakingTime() : GamePlayerCtl::C_SNEAK_COUNTDOWN;
+      if (!fells && left > countdown + kRelockSeconds) {
+        const float away = std::max(d, 1e-3f);
+        const engine::Vec3 out{pos.x - prey->Position.x, 0.f, pos.z - prey->Position.z};
+        goal.Point = d < 1e-3f ? pos : prey->Position + out * (kStandOff / away);
+        goal.Wait = d >= kStandOff - 0.25f;
+        if (Tracing() && _engine.GetTime().frameCount % 30 == 0) {
+          char t[200];
+          std::snprintf(t, sizeof t, "trace t=%.1f LOCK d%.2f left%.2f prep%.2f fight%d sneak%d wait%d", now, d, left,
+                        player.PrepareSneakingTime(), player.IsFightPose(), player.IsSneaking(), goal.Wait);
+          engine::Log::Info(t);
+        }
+        return true;
+      }
+    }
     if (d < reach * 0.9f && (stunned || ambushReady || winnable(*prey))) {
       goal.Point = prey->Position;
       goal.Strike = true;
@@ -761,7 +787,7 @@ void AutoPlayer::Steer(GamePlayerCtl& player, const engine::GameObject* portal) 
                   pos.z, (long long)player.BaseAttr().HP, goal.Strike, goal.Charge, goal.Hide);
     engine::Log::Info(t + shooters);
   }
-  if (!hasGoal) return Lift();
+  if (!hasGoal || goal.Wait) return Lift();
   // In reach the player strikes by itself; the finger lifts so it stands still for the blow.
   if (goal.Strike) {
     if (Tracing() && _engine.GetTime().frameCount % 30 == 0) {

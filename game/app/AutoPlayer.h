@@ -67,6 +67,7 @@ class AutoPlayer : public engine::EngineSystem {
     bool Strike = false;  // a monster is in reach: stand and let the assassin strike
     bool Charge = false;  // straight at it, sprinting, whatever sees the assassin
     bool Hide = false;    // keep out of sight of `From` until the ambush is ready again
+    bool Wait = false;    // stand where it is, the finger lifted
     engine::Vec3 From;
   };
   // `portal`: the map's open portal, looked up once a frame; null on a boss's map.

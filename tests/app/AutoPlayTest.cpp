@@ -19,6 +19,8 @@
 #include "game/core/SceneMaster.h"
 #include "game/data/DataCtl.h"
 #include "game/level/Context.h"
+#include "game/monsters/GameMonsterCtl.h"
+#include "game/monsters/MonsterState.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RunCommand.h"
 
@@ -206,6 +208,42 @@ TEST_F(AutoPlayTest, AGiveUpThatOutlastsItsTimeFailsTheRunAndNeedsTheBot) {
   Outcome alone = RunGame(Base("b", 10) + " --give-up");
   EXPECT_EQ(alone.exitCode, 2);
   EXPECT_NE(alone.output.find("--give-up is for the bot: it needs --autoplay"), std::string::npos) << alone.output;
+}
+
+// A boss the swings cannot fell within one stun is kept stunned: the bot steps out of its reach, slips back into
+// sneaking (which clears the ambush) and ambushes it again before it wakes, where each wake-up is a look round that
+// can see the assassin and strike it from afar.
+TEST_F(AutoPlayTest, TheBotAmbushesAStunnedBossAgainBeforeItWakes) {
+  testsupport::LogCapture log;
+  GameOptions o;
+  o.headless = true;
+  o.frames = 1;
+  o.autoplay = true;
+  o.subLevels = 1;
+  o.start = StartPlace{1, 3, 4};
+  o.dataDir = (dir / "data").string();
+  o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
+  GameApp game(o);
+  ASSERT_TRUE(game.Init());
+  int stuns = 0, restuns = 0, wakes = 0;
+  bool wasStunned = false;
+  float lastLeft = 0.f;
+  for (int i = 0; i < 60 * 240 && !game.Engine().QuitRequested() && restuns < 3; ++i) {
+    game.Engine().Frame();
+    const GameMonsterCtl* boss = nullptr;
+    for (const GameMonsterCtl* m : game.Engine().FindObjectsOfType<GameMonsterCtl>()) {
+      if (m->IsBoss() && !m->IsDead()) boss = m;
+    }
+    if (!boss) continue;
+    const bool stunned = boss->State() == MonsterState::Stunned;
+    if (stunned && !wasStunned) ++stuns;
+    // Stunned anew while the last stun still ran: its time left jumps back up.
+    if (stunned && wasStunned && boss->StunnedTime() > lastLeft + 1.f) ++restuns;
+    if (wasStunned && !stunned) ++wakes;
+    wasStunned = stunned;
+    lastLeft = boss->StunnedTime();
+  }
+  EXPECT_GE(restuns, 3) << "stuns " << stuns << ", woke " << wakes << " times" << log.All();
 }
 
 // The bot clears the first two maps through the joystick and the screens after them, and what it plays is input
