@@ -421,6 +421,31 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
   // plain swings while it stands stunned add about five. Skills add a little, kept as margin.
   const double cycle = kCycleAttacks * static_cast<double>(own.ATK);
   auto killable = [&](const ThreatMap::Watcher& w) { return static_cast<double>(w.Hp) <= cycle; };
+  // A stunned one the swings will not fell before it wakes: out of its reach, so that the assassin slips back into
+  // sneaking (which clears the ambush), and the next ambush stuns it again before it can look round.
+  auto keepStunned = [&](const ThreatMap::Watcher& w) {
+    if (!w.Stunned || ambushReady) return false;
+    const float left = w.Monster->StunnedTime();
+    const float swings = left * static_cast<float>(kSwingsPerSecond);
+    if (static_cast<double>(w.Hp) <= swings * static_cast<double>(own.ATK)) return false;
+    const float countdown =
+        player.PrepareSneakingTime() > 0.f ? player.PrepareSneakingTime() : GamePlayerCtl::C_SNEAK_COUNTDOWN;
+    if (left <= countdown + kRelockSeconds) return false;
+    const float d = FlatDistance(w.Position, pos);
+    const engine::Vec3 out{pos.x - w.Position.x, 0.f, pos.z - w.Position.z};
+    goal.Point = d < 1e-3f ? pos : w.Position + out * (kStandOff / d);
+    goal.Wait = d >= kStandOff - 0.25f;
+    if (Tracing() && _engine.GetTime().frameCount % 30 == 0) {
+      char t[200];
+      std::snprintf(t, sizeof t, "trace t=%.1f LOCK %s d%.2f left%.2f prep%.2f fight%d sneak%d wait%d", now,
+                    w.Monster->GetGameObject().Name().c_str(), d, left, player.PrepareSneakingTime(),
+                    player.IsFightPose(), player.IsSneaking(), goal.Wait);
+      engine::Log::Info(t);
+    }
+    return true;
+  };
+  // On a boss's map there is no way out: a stunned one the bot has at hand is kept stunned till it falls.
+  const bool keepAtIt = !hasPortal;
   const float portalLength = hasPortal ? PathLength(pos, portal->GetTransform().Position()) : -1.f;
   // The one hunted stands stunned and the ambush will not fell it: past it at a run while it stands, before it or
   // the others can look.
@@ -440,6 +465,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
     return true;
   }
   if (seer && seerDistance < seer->Radius + 1.5f) {
+    if (keepAtIt && keepStunned(*seer)) return true;
     goal.Point = seer->Position;
     // One the ambush cannot fell sees the assassin: its blows outlast the stun, so out through the portal when it is
     // near rather than a fight.
@@ -537,28 +563,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
     const GameMonsterCtl* m = prey->Monster;
     const float d = FlatDistance(prey->Position, pos);
     const bool stunned = prey->Stunned && m->StunnedTime() > 0.4f;
-    // A boss the swings will not fell before it wakes: out of reach, so that the assassin slips back into sneaking
-    // (which clears the ambush), and the next ambush stuns it again before it can look round.
-    if (prey->Boss && prey->Stunned && !ambushReady) {
-      const float left = m->StunnedTime();
-      const float swings = left * static_cast<float>(kSwingsPerSecond);
-      const bool fells = static_cast<double>(prey->Hp) <= swings * static_cast<double>(own.ATK);
-      const float countdown =
-          player.PrepareSneakingTime() > 0.f ? player.PrepareSneakingTime() : GamePlayerCtl::C_SNEAK_COUNTDOWN;
-      if (!fells && left > countdown + kRelockSeconds) {
-        const float away = std::max(d, 1e-3f);
-        const engine::Vec3 out{pos.x - prey->Position.x, 0.f, pos.z - prey->Position.z};
-        goal.Point = d < 1e-3f ? pos : prey->Position + out * (kStandOff / away);
-        goal.Wait = d >= kStandOff - 0.25f;
-        if (Tracing() && _engine.GetTime().frameCount % 30 == 0) {
-          char t[200];
-          std::snprintf(t, sizeof t, "trace t=%.1f LOCK d%.2f left%.2f prep%.2f fight%d sneak%d wait%d", now, d, left,
-                        player.PrepareSneakingTime(), player.IsFightPose(), player.IsSneaking(), goal.Wait);
-          engine::Log::Info(t);
-        }
-        return true;
-      }
-    }
+    if (keepAtIt && keepStunned(*prey)) return true;
     if (d < reach * 0.9f && (stunned || ambushReady || winnable(*prey))) {
       goal.Point = prey->Position;
       goal.Strike = true;
