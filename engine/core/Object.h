@@ -25,7 +25,7 @@ struct ObjectId {
   uint32_t index = 0;
   uint32_t generation = 0;
 
-  bool operator==(const ObjectId&) const = default;
+  auto operator<=>(const ObjectId&) const = default;
   explicit operator bool() const { return index != 0; }
 };
 

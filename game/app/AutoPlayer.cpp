@@ -268,7 +268,7 @@ void AutoPlayer::BeginSubLevel(const std::string& place, double now) {
   _hasCorner = false;
   _nextPath = 0;
   _threats.Clear();
-  _prey = nullptr;
+  _prey = {};
   _passUntil = -1.0;
   _skipped.clear();
   _upgradeOpens = 0;
@@ -451,7 +451,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
   // the others can look.
   if (hasPortal && _prey) {
     for (const ThreatMap::Watcher& w : _threats.Watchers()) {
-      if (w.Monster == _prey && w.Stunned && !killable(w) && !w.Boss) {
+      if (w.Id == _prey && w.Stunned && !killable(w) && !w.Boss) {
         _passUntil = now + w.Monster->StunnedTime();
         _passed = w.Position;
       }
@@ -459,7 +459,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
   }
   // Once well past it, carefully again: the run would carry it into the next one's sight.
   if (hasPortal && now < _passUntil && FlatDistance(pos, _passed) < kPassDistance) {
-    _prey = nullptr;
+    _prey = {};
     goal.Point = portal->GetTransform().Position();
     goal.Charge = true;
     return true;
@@ -536,11 +536,11 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
       // Only what one ambush fells is worth the risk, but a boss, who must fall for the map to end.
       if (!w.Boss && !killable(w)) continue;
       // One it could not get at for long is left alone for a while, unless it is the last.
-      if (_skipped.count(w.Monster) && _skipped.at(w.Monster) > _engine.GetTime().time) continue;
+      if (_skipped.count(w.Id) && _skipped.at(w.Id) > _engine.GetTime().time) continue;
       float length = PathLength(pos, w.Position);
       if (length < 0.f) length = FlatDistance(pos, w.Position) + 20.f;
       if (w.Boss) length += 30.f;
-      if (w.Monster == _prey) length -= 3.f;  // keep to the one chosen unless another is clearly nearer
+      if (w.Id == _prey) length -= 3.f;  // keep to the one chosen unless another is clearly nearer
       if (length < preyLength) preyLength = length, prey = &w;
     }
     // Nothing else to hunt: the boss, even one left alone a while ago, rather than standing about.
@@ -558,7 +558,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
       if (!killable(*blocker)) prey = blocker;
     }
   }
-  _prey = prey ? prey->Monster : nullptr;
+  _prey = prey ? prey->Id : engine::ObjectId{};
   if (prey) {
     const GameMonsterCtl* m = prey->Monster;
     const float d = FlatDistance(prey->Position, pos);

@@ -143,10 +143,10 @@ class AutoPlayer : public engine::EngineSystem {
   int _adTaps = 0;                     // advert buttons tapped on this visit
   int64_t _reviveTappedAt = -1000000;  // frame of the last tap on the revive
   ThreatMap _threats;
-  const GameMonsterCtl* _prey = nullptr;             // the monster hunted, compared only, never followed
-  std::map<const GameMonsterCtl*, double> _skipped;  // monsters left alone till a game time, compared only
-  double _progressAt = 0.0;                          // game time the goal last came nearer
-  float _bestDistance = 1e9f;                        // nearest the bot has come to its goal since then
+  engine::ObjectId _prey;                       // the monster hunted
+  std::map<engine::ObjectId, double> _skipped;  // monsters left alone till a game time
+  double _progressAt = 0.0;                     // game time the goal last came nearer
+  float _bestDistance = 1e9f;                   // nearest the bot has come to its goal since then
   engine::Vec3 _lastGoal;
   double _boldUntil = -1.0;
   engine::Vec3 _stayedAt;     // where the assassin has stayed within a step of

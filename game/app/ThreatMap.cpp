@@ -59,6 +59,7 @@ void ThreatMap::Build(const engine::Engine& engine, double seconds, float frameS
     if (m->IsDead() || m->IsRemoved()) continue;
     Watcher w;
     w.Monster = m;
+    w.Id = m->Id();
     w.Position = m->GetTransform().Position();
     w.Boss = m->IsBoss();
     w.Targetable = m->CanBeTarget();
@@ -85,7 +86,7 @@ void ThreatMap::Build(const engine::Engine& engine, double seconds, float frameS
     if (const FieldOfView* hearing = m->HearingFow()) w.Hearing = hearing->viewRaidus;
     if (dt > 1e-6) {
       for (const Watcher& b : _before) {
-        if (b.Monster != m) continue;
+        if (b.Id != w.Id) continue;
         const float turn = Wrap(w.Heading - b.Heading) / static_cast<float>(dt);
         w.Turn = std::fabs(turn) > kMaxTurn ? 0.f : turn;
         w.Velocity = (w.Position - b.Position) * static_cast<float>(1.0 / dt);

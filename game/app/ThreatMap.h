@@ -40,6 +40,9 @@ class ThreatMap {
     bool Targetable = false;
     int64_t Hp = 0;
     const GameMonsterCtl* Monster = nullptr;  // valid in the frame it was read only
+    // Who it is across frames: a map reloaded after a revive may put a new monster where an old one lay in
+    // memory, and a pointer then matched it with the other's past (what the bot did hung on the heap's layout).
+    engine::ObjectId Id;
   };
 
   // An arrow or fireball on its way. Both home on their target through walls, a fixed stride a frame.

@@ -156,5 +156,29 @@ TEST_F(ThreatMapTest, AnAimingShooterFiresAcrossItsReachExceptBehindWalls) {
   EXPECT_EQ(threats.ProjectileRisk({5, 0, 0}, 0.3f), 0.f) << "the wall hides the spot and no arrow flies yet";
 }
 
+// A revive reloads the map: the monsters read the frame before belong to the old one. A new monster must not take
+// on an old one's past, even where it now lies in the same memory (what the bot chose then hung on the heap). The
+// optimised build's allocator hands the new monster the old one's block here, which is how the fault showed.
+TEST_F(ThreatMapTest, AMonsterOfAReloadedMapHasNoPastFromTheOldOne) {
+  AddPlayer({0, 0, -8});
+  AddMonster("1", {-6, 0, 6}, 90);
+  Build();
+  for (int i = 0; i < 5; ++i) {
+    Frames(1);
+    Read();
+  }
+  engine::Destroy(&Monster("1")->GetGameObject());
+  Frames(1);
+  objects.clear();
+  AddMonster("1", {6, 0, 6}, 270);
+  Build();
+  Read();
+  ASSERT_EQ(threats.Watchers().size(), 1u);
+  const ThreatMap::Watcher& w = threats.Watchers().front();
+  EXPECT_NEAR(w.Position.x, 6.f, 1e-3f);
+  EXPECT_EQ(w.Velocity.x, 0.f) << "it stands; the old one stood 12 m off";
+  EXPECT_EQ(w.Turn, 0.f);
+}
+
 }  // namespace
 }  // namespace tolvek
