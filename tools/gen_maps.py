@@ -66,9 +66,10 @@ def wall_col(x, z0, z1, thick=0.5):
 #   ("watch", a0, a1)        stand and turn between two headings, holding each
 #   ("sentry", angle, wait)  face a heading and stand
 #   ("route", [(x, z)...])   walk the listed points in order and start again
-# The start rooms of the boss maps: the boss's introduction holds the camera for two seconds, and the patrols there
-# struck a player who could not see them yet, or soon after. Their walks keep 4.2 m or more north of the start
-# (their sight's edge, the assassin's body added, falls short of it) and they turn about through north.
+# No patrol has the start in sight before the player can move: control opens some 0.9 s into a map, later behind a
+# boss's two-second introduction, and patrols that walked past the start struck as it opened. The walks in the
+# start rows keep far enough north of it that the edge of their sight, the assassin's body added, falls short of
+# it, and those that would face it while turning about turn through north.
 NORTH_E_W = (0.0, 360.0)  # walks east first: faces north at its east end, then at its west end
 NORTH_W_E = (360.0, 0.0)  # walks west first
 
@@ -115,8 +116,8 @@ MAPS = {
     },
     "map_2_2": {
         "walls": [(0, 0, 4, 4)] + wall_row(-8, [(-7, -4), (4, 7)]) + wall_row(8, [(-1.5, 1.5)]),
-        "start": (0, -13), "portal": (0, 13),
-        "monsters": [(1, (-6, -11), ("sweep", 10, 0)), (2, (-6, -3), ("route", [(-6, 4), (-6, -3)])),
+        "start": (0, -14.2), "portal": (0, 13),
+        "monsters": [(1, (-6, -9), ("sweep", 10, 0)), (2, (-6, -3), ("route", [(-6, 4), (-6, -3)])),
                      (3, (6, -3), ("route", [(6, 4), (6, -3)])), (4, (0, 5), ("watch", 0, 180)),
                      (5, (6, 11), ("sweep", -10, 0))],
         "shrines": [(0, -5)],
@@ -160,10 +161,10 @@ MAPS = {
         "walls": wall_row(-9, [(-1.5, 1.5)]) + wall_col(-4, -8.75, -2) + wall_col(-4, 2, 9) + wall_col(4, -8.75, -2) +
         wall_col(4, 2, 9) +
         wall_row(9, [(-10, -7), (7, 10)]),
-        "start": (0, -13), "portal": (0, 13),
+        "start": (0, -14.2), "portal": (0, 13),
         "monsters": [(1, (-7, -6), ("route", [(-7, 6), (-7, -6)])), (2, (7, -6), ("route", [(7, 6), (7, -6)])),
                      (3, (0, 6), ("watch", 0, 180)), (4, (0, -4), ("sentry", 0, 4)),
-                     (5, (-6, 12), ("sweep", 12, 0)), (6, (-7, -12), ("sweep", 4, 0))],
+                     (5, (-6, 12), ("sweep", 12, 0)), (6, (-7, -10), ("sweep", 4, 0, NORTH_E_W))],
         "shrines": [(0, 1)],
         "pads": [((2.5, -12.5), (2.5, -7))],
         "chests": [(1, (-8.5, 1))],
@@ -219,8 +220,8 @@ MAPS = {
     "map_4_3": {
         "walls": [(0, 0, 6, 6)] + wall_row(-8, [(-10, -7), (7, 10)]) + wall_row(8, [(-10, -7), (7, 10)]) +
         [(-6, 0, 1, 4), (6, 0, 1, 4)],
-        "start": (0, -13), "portal": (0, 13),
-        "monsters": [(1, (-4, -11), ("sweep", 8, 0)), (2, (-8.5, -4), ("route", [(-8.5, 4), (-8.5, -4)])),
+        "start": (0, -14.2), "portal": (0, 13),
+        "monsters": [(1, (-4, -9), ("sweep", 8, 0)), (2, (-8.5, -4), ("route", [(-8.5, 4), (-8.5, -4)])),
                      (3, (8.5, -4), ("route", [(8.5, 4), (8.5, -4)])), (4, (-4, -5), ("watch", 0, 90)),
                      (5, (4, 5), ("watch", 180, 270)), (6, (-4, 5), ("sentry", 90, 3)),
                      (7, (4, -5), ("sentry", 270, 3)), (8, (-4, 11), ("sweep", 8, 0))],
