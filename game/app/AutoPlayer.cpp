@@ -426,8 +426,9 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
   auto keepStunned = [&](const ThreatMap::Watcher& w) {
     if (!w.Stunned || ambushReady) return false;
     const float left = w.Monster->StunnedTime();
-    const float swings = left * static_cast<float>(kSwingsPerSecond);
-    if (static_cast<double>(w.Hp) <= swings * static_cast<double>(own.ATK)) return false;
+    // A plain swing strikes for half the attack.
+    const double swings = static_cast<double>(left) * kSwingsPerSecond;
+    if (static_cast<double>(w.Hp) <= swings * 0.5 * static_cast<double>(own.ATK)) return false;
     const float countdown =
         player.PrepareSneakingTime() > 0.f ? player.PrepareSneakingTime() : GamePlayerCtl::C_SNEAK_COUNTDOWN;
     if (left <= countdown + kRelockSeconds) return false;
