@@ -100,7 +100,7 @@ constexpr double kBossBoldAfter = 60.0;
 // Out of reach of a stunned boss (its body and the swing's reach), and what the walk back in and the swing's wind-up
 // need of its stun beyond the sneak countdown.
 constexpr float kStandOff = 2.4f;
-constexpr float kRelockSeconds = 0.6f;
+constexpr float kRelockSeconds = 0.4f;
 
 float FlatDistance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
