@@ -91,6 +91,12 @@ constexpr float kFleeToPortal = 14.f;
 // A monster this near the path, within this much of the path ahead, stands in the way.
 constexpr float kBlockRadius = 2.5f;
 constexpr float kBlockAhead = 12.f;
+// A monster that has held its spot and heading this long is posted there (the patrols and look-outs turn sooner).
+constexpr float kPostedSeconds = 4.f;
+// Stood this long within a step of one spot before such a post, it runs past (just before it would go bold anyway).
+constexpr double kPostWaitSeconds = 24.0;
+constexpr double kDashSeconds = 3.0;
+constexpr float kPostAhead = 6.f;
 // How far out of its way to the portal the bot goes for a chest, shrine or pickup where the monsters are strong.
 constexpr float kDetour = 8.f;
 constexpr float kPassDistance = 10.f;
@@ -326,7 +332,7 @@ int SkillPreference(GameSkillType type) {
 }
 }  // namespace
 
-const ThreatMap::Watcher* AutoPlayer::Blocker(engine::Vec3 pos, engine::Vec3 to) const {
+const ThreatMap::Watcher* AutoPlayer::Blocker(engine::Vec3 pos, engine::Vec3 to, bool posted) const {
   engine::NavMeshPath path;
   if (!engine::NavMesh::CalculatePath(pos, to, &path) || path.Corners.empty()) return nullptr;
   const ThreatMap::Watcher* best = nullptr;
@@ -344,11 +350,26 @@ const ThreatMap::Watcher* AutoPlayer::Blocker(engine::Vec3 pos, engine::Vec3 to)
         t = std::clamp(t, 0.f, 1.f);
       }
       const engine::Vec3 q{a.x + (b.x - a.x) * t, a.y, a.z + (b.z - a.z) * t};
-      if (FlatDistance(q, w.Position) < kBlockRadius && along + seg * t < bestAlong) {
+      if (!posted && FlatDistance(q, w.Position) < kBlockRadius && along + seg * t < bestAlong) {
         bestAlong = along + seg * t;
         best = &w;
         break;
       }
+      // One posted beside the way that looks across it, near ahead: waiting never clears its cone. Its cone as it
+      // is, without the margins the steps keep: the way may pass just outside it.
+      bool watched = false;
+      if (posted && w.Held >= kPostedSeconds) {
+        for (float u = 0.f; u < seg && along + u < std::min(bestAlong, kPostAhead); u += 0.5f) {
+          const engine::Vec3 p{a.x + (b.x - a.x) * u / seg, a.y, a.z + (b.z - a.z) * u / seg};
+          if (ThreatMap::ExposureTo(w, p, 0.f, 0.f, 0.f) > 0.f) {
+            bestAlong = along + u;
+            best = &w;
+            watched = true;
+            break;
+          }
+        }
+      }
+      if (watched) break;
       along += seg;
       if (along > kBlockAhead) break;
       a = b;
@@ -458,6 +479,21 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
       }
     }
   }
+  // Stood long before a door that a posted guard looks through: no wait clears its cone, so through it at a run.
+  if (hasPortal && now >= _passUntil && now - _stayedSince > kPostWaitSeconds) {
+    const ThreatMap::Watcher* post = Blocker(pos, portal->GetTransform().Position(), true);
+    if (post && post->Held >= kPostedSeconds) {
+      _passUntil = now + kDashSeconds;
+      _passed = post->Position;
+      _stayedSince = now;
+      if (Tracing()) {
+        char t[160];
+        std::snprintf(t, sizeof t, "trace t=%.1f DASH pos=(%.1f,%.1f) past %s at (%.1f,%.1f)", now, pos.x, pos.z,
+                      post->Monster->GetGameObject().Name().c_str(), post->Position.x, post->Position.z);
+        engine::Log::Info(t);
+      }
+    }
+  }
   // Once well past it, carefully again: the run would carry it into the next one's sight.
   if (hasPortal && now < _passUntil && FlatDistance(pos, _passed) < kPassDistance) {
     _prey = {};
@@ -555,7 +591,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
   // On the way to the portal, one the ambush cannot fell that stands in the way (a corridor it walks up and down):
   // the ambush stuns it, and the assassin walks on past it while it stands.
   if (!prey && hasPortal && ambushReady) {
-    if (const ThreatMap::Watcher* blocker = Blocker(pos, portal->GetTransform().Position())) {
+    if (const ThreatMap::Watcher* blocker = Blocker(pos, portal->GetTransform().Position(), false)) {
       if (!killable(*blocker)) prey = blocker;
     }
   }

@@ -74,9 +74,9 @@ class AutoPlayer : public engine::EngineSystem {
   void Steer(GamePlayerCtl& player, const engine::GameObject* portal);
   // Where to go and how: a monster that sees the assassin, a monster to hunt, something to pick up, the portal.
   bool ChooseGoal(const GamePlayerCtl& player, const engine::GameObject* portal, Goal& goal);
-  // The nearest monster standing in the way along the mesh's path to `to`, not too far ahead; none when the way is
-  // clear.
-  const ThreatMap::Watcher* Blocker(engine::Vec3 pos, engine::Vec3 to) const;
+  // The nearest monster standing in the way along the mesh's path to `to` (with `posted`: posted where its cone
+  // covers the way), not too far ahead; none when the way is clear.
+  const ThreatMap::Watcher* Blocker(engine::Vec3 pos, engine::Vec3 to, bool posted) const;
   // The first spot along the way on (to the portal or the boss) out of `seer`'s sight, not far ahead; none when its
   // sight reaches further, or another's cone lies before it.
   std::optional<engine::Vec3> OutOfSightAhead(engine::Vec3 pos, const ThreatMap::Watcher& seer,

@@ -29,6 +29,9 @@ constexpr float kCourseMargin = 0.25f;
 constexpr float kFireMargin = 0.5f;
 // A projectile aimed at the assassin that vanished this close to it landed (it moves 0.1 a frame).
 constexpr float kLandedGap = 1.f;
+// A monster that moves or turns less than this since it took up its post is still holding it.
+constexpr float kHeldDrift = 0.3f;
+constexpr float kHeldTurn = 10.f;
 
 float Flat(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -84,15 +87,22 @@ void ThreatMap::Build(const engine::Engine& engine, double seconds, float frameS
       w.Heading = std::atan2(m->GetTransform().Forward().x, m->GetTransform().Forward().z) * kDegrees;
     }
     if (const FieldOfView* hearing = m->HearingFow()) w.Hearing = hearing->viewRaidus;
-    if (dt > 1e-6) {
-      for (const Watcher& b : _before) {
-        if (b.Id != w.Id) continue;
+    w.HeldAt = w.Position;
+    w.HeldHeading = w.Heading;
+    for (const Watcher& b : _before) {
+      if (b.Id != w.Id) continue;
+      if (dt > 1e-6) {
         const float turn = Wrap(w.Heading - b.Heading) / static_cast<float>(dt);
         w.Turn = std::fabs(turn) > kMaxTurn ? 0.f : turn;
         w.Velocity = (w.Position - b.Position) * static_cast<float>(1.0 / dt);
         w.Velocity.y = 0.f;
-        break;
       }
+      if (Flat(w.Position, b.HeldAt) < kHeldDrift && std::fabs(Wrap(w.Heading - b.HeldHeading)) < kHeldTurn) {
+        w.Held = b.Held + static_cast<float>(dt);
+        w.HeldAt = b.HeldAt;
+        w.HeldHeading = b.HeldHeading;
+      }
+      break;
     }
     _watchers.push_back(w);
   }

@@ -30,6 +30,11 @@ class ThreatMap {
     float Radius = 0.f;
     float HalfAngle = 0.f;  // degrees
     float Hearing = 0.f;    // hearing radius
+    // Seconds it has stood on one spot facing one way: a guard posted at a door, whose cone no waiting clears, holds
+    // on; a patrol or a look-out that sweeps starts again at each walk or turn.
+    float Held = 0.f;
+    engine::Vec3 HeldAt;
+    float HeldHeading = 0.f;
     uint32_t Obstacles = 0;
     bool Caster = false;      // fires projectiles rather than striking
     bool SeesPlayer = false;  // the cone holds the assassin now

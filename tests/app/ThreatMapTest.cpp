@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,41 @@ TEST_F(ThreatMapTest, AMonsterOfAReloadedMapHasNoPastFromTheOldOne) {
   EXPECT_NEAR(w.Position.x, 6.f, 1e-3f);
   EXPECT_EQ(w.Velocity.x, 0.f) << "it stands; the old one stood 12 m off";
   EXPECT_EQ(w.Turn, 0.f);
+}
+
+// A guard posted at a spot (a face step and a long wait, as the maps post them) holds its place and heading and the
+// seconds add up; a patrol walking between two points and a look-out sweeping its watch start again at each walk
+// or turn, so neither is ever taken for posted.
+TEST_F(ThreatMapTest, OnlyAMonsterThatHoldsItsSpotAndHeadingCountsItsSecondsHeld) {
+  using monstertest::Step;
+  AddPlayer({0, 0, -12});
+  AddPoint("A", {-8, 0, 8});
+  AddPoint("B", {-2, 0, 8});
+  AddMonster("1", {8, 0, 0}, 270, monstertest::json::array({Step(2, "", 270.f, 0.5f), Step(3, "", 0, 1, 0.5f, 3.f)}));
+  AddMonster("2", {-8, 0, 8}, 90,
+             monstertest::json::array(
+                 {Step(0, "B"), Step(3, "", 0, 1, 0.5f, 1.5f), Step(0, "A"), Step(3, "", 0, 1, 0.5f, 1.5f)}));
+  AddMonster(
+      "3", {0, 0, 0}, 0,
+      monstertest::json::array({Step(2, "", 0.f, 0.8f), Step(1, "", 90.f, 1.2f, 1.5f), Step(1, "", 0.f, 1.2f, 1.5f)}));
+  Build();
+  player->SetSneaking(true);
+  float most[3] = {0.f, 0.f, 0.f};
+  float last[3] = {0.f, 0.f, 0.f};
+  for (int i = 0; i < 60 * 12; ++i) {
+    Frames(1);
+    Read();
+    for (const ThreatMap::Watcher& w : threats.Watchers()) {
+      const int k = std::stoi(w.Monster->GetGameObject().Name()) - 1;
+      most[k] = std::max(most[k], w.Held);
+      last[k] = w.Held;
+    }
+  }
+  ASSERT_EQ(threats.Watchers().size(), 3u);
+  EXPECT_GT(last[0], 11.f) << "the posted guard has held since the map began";
+  EXPECT_GT(most[1], 1.f) << "the patrol's waits are counted while they last";
+  EXPECT_LT(most[1], 3.f) << "the patrol waits 1.5 s at each end, then walks";
+  EXPECT_LT(most[2], 3.f) << "the look-out turns every watch";
 }
 
 }  // namespace
