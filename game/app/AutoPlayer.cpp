@@ -163,7 +163,6 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     EventManager::AddListener(GameEvent::GameplayPlayerDead, this, [this](const EventParams&) {
       ++_deaths;
       _waitAfterDeath = true;
-      if (_givingUp) _fellGivingUp = true;
     });
     _listening = true;
   }
@@ -208,23 +207,16 @@ void AutoPlayer::OnStage(engine::FrameStage stage) {
     }
     _givingUp = true;
     _gaveUpAt = realNow;
-    // Already down (out of time on the failed screen): the restart is all that is left to do.
-    const GamePlayerCtl* player = _engine.FindObjectOfType<GamePlayerCtl>();
-    _fellGivingUp = player && player->IsDead();
     engine::Log::Info("autoplay: out of time on " + _place + ": giving up, at the monsters until the assassin falls");
     ReportPending();
     if (_finished) return;
   }
   if (AnswerScreen()) return;
   GamePlayerCtl* player = _engine.FindObjectOfType<GamePlayerCtl>();
-  if (!player) return Lift();
-  if (player->IsDead()) {
-    if (_givingUp) _fellGivingUp = true;
-    return Lift();
-  }
-  // Alive again after falling: the restart has brought back the level's first sub-level (the very place, when it
-  // was the first), a fresh start there.
-  if (_givingUp && _fellGivingUp) {
+  if (!player || player->IsDead()) return Lift();
+  // Alive again after the restart: the level's first sub-level is back (the very place, when it was the first), a
+  // fresh start there. Alive without it is a revive that was under way when time ran out: giving up goes on.
+  if (_givingUp && _restartTaken) {
     ReportGivenUp(place);
     BeginSubLevel(place, now);
   }
@@ -256,7 +248,7 @@ float PathLength(engine::Vec3 from, engine::Vec3 to) {
 void AutoPlayer::ReportGivenUp(const std::string& next) const {
   char line[200];
   std::snprintf(line, sizeof line, "autoplay: gave up on %s: %s %.1f s later, on at %s", _place.c_str(),
-                _fellGivingUp ? "the assassin fell, the level restarts" : "the game moved on",
+                _restartTaken ? "the assassin fell, the level restarts" : "the game moved on",
                 _engine.GetTime().realTime - _gaveUpAt, next.c_str());
   engine::Log::Info(line);
 }
@@ -286,7 +278,7 @@ void AutoPlayer::BeginSubLevel(const std::string& place, double now) {
   _bestDistance = 1e9f;
   _lifeBegun = false;
   _givingUp = false;
-  _fellGivingUp = false;
+  _restartTaken = false;
 }
 
 void AutoPlayer::GoAtTheMonsters(const GamePlayerCtl& player) {
@@ -1060,6 +1052,9 @@ bool AutoPlayer::AnswerScreen() {
   if (name == "Button_Upgrade" && screen.find("upgrade_player_attr") != std::string::npos) ++_upgradesThisVisit;
   if (name == "Button_UpgradeAttr") ++_upgradeOpens;
   if (name == "Button_UpgradeAD" || name == "Button_Ad") ++_adTaps;
+  if (name == "Button_Restart" && screen.find("mission_failed") != std::string::npos && _givingUp) {
+    _restartTaken = true;
+  }
   if (name == "Button_Continue" && screen.find("mission_failed") != std::string::npos) {
     ++_adTaps;
     _reviveTappedAt = frame;

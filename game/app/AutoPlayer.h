@@ -125,7 +125,7 @@ class AutoPlayer : public engine::EngineSystem {
   int _played = 0, _cleared = 0, _totalKills = 0, _totalDeaths = 0, _timedOut = 0;
   bool _givingUp = false;      // out of time here: the assassin is to fall and the level to restart
   double _gaveUpAt = 0.0;      // run time it gave up at
-  bool _fellGivingUp = false;  // the assassin has fallen since
+  bool _restartTaken = false;  // since then the failed screen's restart has been tapped
   bool _down = false;
   engine::Vec2 _anchor;
   engine::Vec3 _lastPos;

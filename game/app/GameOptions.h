@@ -37,7 +37,7 @@ struct GameOptions {
   bool autoplay = false;
   int passes = 1;                  // --autoplay: passes of the level chain to play
   int subLevels = 0;               // --autoplay: stop after this many sub-levels (0: play the passes through)
-  double subLevelTimeout = 300.0;  // --autoplay: game seconds a sub-level may take before the bot gives up
+  double subLevelTimeout = 300.0;  // --autoplay: run time a sub-level may take before the bot gives up
   bool giveUp = false;             // --give-up: a sub-level out of time is lost on purpose and the level restarted
   double giveUpSeconds = 120.0;    // --give-up: run time the assassin has to fall once the bot has given up
 };

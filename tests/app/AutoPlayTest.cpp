@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/actors/GameActorDamage.h"
 #include "game/actors/GamePlayerCtl.h"
 #include "game/actors/GamePlayerSkillManager.h"
 #include "game/app/GameApp.h"
@@ -118,14 +119,22 @@ TEST_F(AutoPlayTest, ASubLevelThatTimesOutEndsTheRunWithExitOneEvenAsItsLastSubL
 // A game of the bot's on the real content, in this process, ending when the bot ends it (or after `frames`).
 struct BotGame {
   GameOptions options;
-  bool fell = false;  // the assassin was seen dead on some frame
+  double killAt = -1.0;  // run time after the save has loaded at which the assassin is struck down (<0: never)
+  bool fell = false;     // the assassin was seen dead on some frame
   int Run(int frames) {
     GameApp game(options);
     if (!game.Init()) return -100;
+    double loadedAt = -1.0;
     for (int i = 0; i < frames && !game.Engine().QuitRequested(); ++i) {
       game.Engine().Frame();
-      const auto* player = game.Engine().FindObjectOfType<GamePlayerCtl>();
+      const double now = game.Engine().GetTime().realTime;
+      if (loadedAt < 0.0 && DataCtl::Instance().Player) loadedAt = now;
+      auto* player = game.Engine().FindObjectOfType<GamePlayerCtl>();
       if (player && player->IsDead()) fell = true;
+      if (killAt >= 0.0 && loadedAt >= 0.0 && now - loadedAt > killAt && player && !player->IsDead()) {
+        player->Hurt(GameActorDamage{1000000, false});
+        killAt = -1.0;
+      }
     }
     return game.Engine().QuitRequested() ? game.Engine().ExitCode() : -1;
   }
@@ -144,14 +153,19 @@ std::vector<std::string> SubLevelLines(const testsupport::LogCapture& log) {
 
 // Out of time with the give-up option, the bot lets the assassin fall and takes the level's restart rather than the
 // revive: the run goes on at the level's first sub-level (the very place when it gave up there), where it runs out
-// of time again; both count, and the run ends well once its sub-levels are played.
+// of time again; both count, and the run ends well once its sub-levels are played. Time that runs out while a
+// revive is on its way (struck down at 2 s, revived through the advert; back on its feet some 6 s in) is no
+// restart: once up, the assassin still goes at the monsters.
 TEST_F(AutoPlayTest, OutOfTimeTheBotGivesUpAndPlaysOnFromTheLevelsFirstSubLevel) {
   struct Case {
     int sub;
+    double killAt, timeout;
     std::vector<std::string> lines;
   };
-  for (const Case& c : {Case{2, {"1.4-2 timeout", "1.4-1 timeout"}}, Case{1, {"1.4-1 timeout", "1.4-1 timeout"}}}) {
-    SCOPED_TRACE("from 4-" + std::to_string(c.sub));
+  for (const Case& c :
+       {Case{2, -1.0, 3.0, {"1.4-2 timeout", "1.4-1 timeout"}}, Case{1, -1.0, 3.0, {"1.4-1 timeout", "1.4-1 timeout"}},
+        Case{2, 2.0, 5.5, {"1.4-2 timeout", "1.4-1 timeout"}}}) {
+    SCOPED_TRACE("from 4-" + std::to_string(c.sub) + (c.killAt >= 0.0 ? ", struck down" : ""));
     testsupport::LogCapture log;
     DataCtl::Instance().Player.reset();
     BotGame bot;
@@ -162,9 +176,10 @@ TEST_F(AutoPlayTest, OutOfTimeTheBotGivesUpAndPlaysOnFromTheLevelsFirstSubLevel)
     o.seed = 1;
     o.start = StartPlace{1, 4, c.sub};
     o.subLevels = 2;
-    o.subLevelTimeout = 3.0;  // level 4's maps take minutes
+    o.subLevelTimeout = c.timeout;  // level 4's maps take minutes
     o.giveUp = true;
-    o.dataDir = (dir / ("data" + std::to_string(c.sub))).string();
+    bot.killAt = c.killAt;
+    o.dataDir = (dir / ("data" + std::to_string(c.sub) + (c.killAt >= 0.0 ? "k" : ""))).string();
     o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
     // Ceiling: the time to give up, the 120 s the assassin has to fall, the screens and the loads.
     EXPECT_EQ(bot.Run(60 * 150), 0) << log.All();
