@@ -458,7 +458,9 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
     }
     return true;
   };
-  // On a boss's map there is no way out: a stunned one the bot has at hand is kept stunned till it falls.
+  // On a boss's map there is no way out: a stunned one the bot has at hand is kept stunned till it falls. So is one
+  // that has seen the assassin, stunned, with no portal near to slip out through: awake, it strikes from where it
+  // stands.
   const bool keepAtIt = !hasPortal;
   const float portalLength = hasPortal ? PathLength(pos, portal->GetTransform().Position()) : -1.f;
   // The one hunted stands stunned and the ambush will not fell it: past it at a run while it stands, before it or
@@ -494,7 +496,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
     return true;
   }
   if (seer && seerDistance < seer->Radius + 1.5f) {
-    if (keepAtIt && keepStunned(*seer)) return true;
+    if ((keepAtIt || portalLength >= kFleeToPortal) && keepStunned(*seer)) return true;
     goal.Point = seer->Position;
     // One the ambush cannot fell sees the assassin: its blows outlast the stun, so out through the portal when it is
     // near rather than a fight.
