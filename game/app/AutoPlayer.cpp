@@ -292,11 +292,22 @@ void AutoPlayer::GoAtTheMonsters(const GamePlayerCtl& player) {
     if (length < 0.f) length = FlatDistance(pos, w.Position) + 20.f;
     if (length < nearestLength) nearestLength = length, nearest = &w;
   }
+  const int64_t frame = _engine.GetTime().frameCount;
+  if (Tracing() && frame % 30 == 0) {
+    char t[260];
+    std::snprintf(
+        t, sizeof t,
+        "trace t=%.1f GIVE UP pos=(%.1f,%.1f) hp=%lld at=(%.1f,%.1f) d%.1f path%.1f corner=(%.1f,%.1f) %s mov%d",
+        _engine.GetTime().time, pos.x, pos.z, static_cast<long long>(player.BaseAttr().HP),
+        nearest ? nearest->Position.x : 0.f, nearest ? nearest->Position.z : 0.f,
+        nearest ? FlatDistance(pos, nearest->Position) : -1.f, nearest ? nearestLength : -1.f, _corner.x, _corner.z,
+        nearest ? "" : "no monster", player.IsMoving());
+    engine::Log::Info(t);
+  }
   if (!nearest) return Lift();
   // In reach it stands: the assassin swings by itself, and takes the blows.
   const float reach = player.Display() ? player.Display()->AttackRange : 1.5f;
   if (FlatDistance(pos, nearest->Position) < reach * 0.9f) return Lift();
-  const int64_t frame = _engine.GetTime().frameCount;
   if (frame >= _nextPath || (_hasCorner && FlatDistance(pos, _corner) < kCornerReached)) {
     _nextPath = frame + kPathEveryFrames;
     UpdateCorner(pos, nearest->Position);
