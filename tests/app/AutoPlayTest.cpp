@@ -118,6 +118,17 @@ TEST_F(AutoPlayTest, ASubLevelThatTimesOutEndsTheRunWithExitOneEvenAsItsLastSubL
 
 // A game of the bot's on the real content, in this process, ending when the bot ends it (or after `frames`).
 struct BotGame {
+  // A new game at level 4's sub-level `sub` that runs out of time after `timeout` seconds and gives up.
+  BotGame(int sub, double timeout, const std::filesystem::path& data) {
+    options.headless = true;
+    options.frames = 1;
+    options.autoplay = true;
+    options.start = StartPlace{1, 4, sub};
+    options.subLevelTimeout = timeout;
+    options.giveUp = true;
+    options.dataDir = data.string();
+    options.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
+  }
   GameOptions options;
   double killAt = -1.0;  // run time after the save has loaded at which the assassin is struck down (<0: never)
   bool fell = false;     // the assassin was seen dead on some frame
@@ -168,19 +179,11 @@ TEST_F(AutoPlayTest, OutOfTimeTheBotGivesUpAndPlaysOnFromTheLevelsFirstSubLevel)
     SCOPED_TRACE("from 4-" + std::to_string(c.sub) + (c.killAt >= 0.0 ? ", struck down" : ""));
     testsupport::LogCapture log;
     DataCtl::Instance().Player.reset();
-    BotGame bot;
-    GameOptions& o = bot.options;
-    o.headless = true;
-    o.frames = 1;
-    o.autoplay = true;
-    o.seed = 1;
-    o.start = StartPlace{1, 4, c.sub};
-    o.subLevels = 2;
-    o.subLevelTimeout = c.timeout;  // level 4's maps take minutes
-    o.giveUp = true;
+    // Level 4's maps take minutes: a few seconds run out on any of them.
+    BotGame bot(c.sub, c.timeout, dir / ("data" + std::to_string(c.sub) + (c.killAt >= 0.0 ? "k" : "")));
+    bot.options.seed = 1;
+    bot.options.subLevels = 2;
     bot.killAt = c.killAt;
-    o.dataDir = (dir / ("data" + std::to_string(c.sub) + (c.killAt >= 0.0 ? "k" : ""))).string();
-    o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
     // Ceiling: the time to give up, the 120 s the assassin has to fall, the screens and the loads.
     EXPECT_EQ(bot.Run(60 * 150), 0) << log.All();
     EXPECT_EQ(SubLevelLines(log), c.lines) << log.All();
@@ -204,17 +207,8 @@ TEST_F(AutoPlayTest, AGiveUpThatOutlastsItsTimeFailsTheRunAndNeedsTheBot) {
   {
     testsupport::LogCapture log;
     DataCtl::Instance().Player.reset();
-    BotGame bot;
-    GameOptions& o = bot.options;
-    o.headless = true;
-    o.frames = 1;
-    o.autoplay = true;
-    o.start = StartPlace{1, 4, 2};
-    o.subLevelTimeout = 2.0;
-    o.giveUp = true;
-    o.giveUpSeconds = 0.5;  // far too short to reach a monster
-    o.dataDir = (dir / "data").string();
-    o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
+    BotGame bot(2, 2.0, dir / "data");
+    bot.options.giveUpSeconds = 0.5;  // far too short to reach a monster
     EXPECT_EQ(bot.Run(1200), 1) << log.All();
     EXPECT_EQ(SubLevelLines(log), std::vector<std::string>{"1.4-2 timeout"}) << log.All();
     EXPECT_TRUE(log.Contains("autoplay: gave up on 1.4-2, but the assassin has not fallen within 0.5 s")) << log.All();
