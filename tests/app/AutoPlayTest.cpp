@@ -57,17 +57,22 @@ class AutoPlayTest : public ::testing::Test {
   fs::path dir;
 };
 
-// The bot steers the joystick along the navigation mesh's path and brings the assassin to the first map's portal
-// (after the monsters and chests on its way: a minute of play is enough).
-TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
-  testsupport::LogCapture log;
+// A headless bot game on the real content, its save in `data`.
+GameOptions BotOptions(const fs::path& data) {
   GameOptions o;
   o.headless = true;
   o.frames = 1;
   o.autoplay = true;
-  o.dataDir = (dir / "data").string();
+  o.dataDir = data.string();
   o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
-  GameApp game(o);
+  return o;
+}
+
+// The bot steers the joystick along the navigation mesh's path and brings the assassin to the first map's portal
+// (after the monsters and chests on its way: a minute of play is enough).
+TEST_F(AutoPlayTest, TheBotWalksTheFirstMapToItsPortal) {
+  testsupport::LogCapture log;
+  GameApp game(BotOptions(dir / "data"));
   ASSERT_TRUE(game.Init());
   float startDistance = -1.f, closest = 1e9f;
   for (int i = 0; i < 3600 && !game.Engine().QuitRequested(); ++i) {
@@ -95,14 +100,9 @@ TEST_F(AutoPlayTest, ASubLevelThatTimesOutEndsTheRunWithExitOneEvenAsItsLastSubL
   testsupport::LogCapture log;
   for (int subLevels : {0, 1}) {
     DataCtl::Instance().Player.reset();  // a save another game of this process left must not stand for this one's
-    GameOptions o;
-    o.headless = true;
-    o.frames = 1;
-    o.autoplay = true;
+    GameOptions o = BotOptions(dir / ("data" + std::to_string(subLevels)));
     o.subLevels = subLevels;
     o.subLevelTimeout = 2.0;  // the first map takes far longer
-    o.dataDir = (dir / ("data" + std::to_string(subLevels))).string();
-    o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
     GameApp game(o);
     ASSERT_TRUE(game.Init());
     for (int i = 0; i < 1200 && !game.Engine().QuitRequested(); ++i) game.Engine().Frame();
@@ -119,15 +119,10 @@ TEST_F(AutoPlayTest, ASubLevelThatTimesOutEndsTheRunWithExitOneEvenAsItsLastSubL
 // A game of the bot's on the real content, in this process, ending when the bot ends it (or after `frames`).
 struct BotGame {
   // A new game at level 4's sub-level `sub` that runs out of time after `timeout` seconds and gives up.
-  BotGame(int sub, double timeout, const std::filesystem::path& data) {
-    options.headless = true;
-    options.frames = 1;
-    options.autoplay = true;
+  BotGame(int sub, double timeout, const fs::path& data) : options(BotOptions(data)) {
     options.start = StartPlace{1, 4, sub};
     options.subLevelTimeout = timeout;
     options.giveUp = true;
-    options.dataDir = data.string();
-    options.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
   }
   GameOptions options;
   double killAt = -1.0;  // run time after the save has loaded at which the assassin is struck down (<0: never)
@@ -224,14 +219,9 @@ TEST_F(AutoPlayTest, AGiveUpThatOutlastsItsTimeFailsTheRunAndNeedsTheBot) {
 // can see the assassin and strike it from afar.
 TEST_F(AutoPlayTest, TheBotAmbushesAStunnedBossAgainBeforeItWakes) {
   testsupport::LogCapture log;
-  GameOptions o;
-  o.headless = true;
-  o.frames = 1;
-  o.autoplay = true;
+  GameOptions o = BotOptions(dir / "data");
   o.subLevels = 1;
   o.start = StartPlace{1, 3, 4};
-  o.dataDir = (dir / "data").string();
-  o.contentDir = std::string(TOLVEK_SOURCE_DIR) + "/content";
   GameApp game(o);
   ASSERT_TRUE(game.Init());
   int stuns = 0, restuns = 0, wakes = 0;
