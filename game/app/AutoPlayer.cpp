@@ -243,6 +243,12 @@ float PathLength(engine::Vec3 from, engine::Vec3 to) {
   }
   return path.Length();
 }
+// How far a monster is to go for: along the mesh, or, where it cannot be walked to, the straight line and 20 m more,
+// so that any it can walk to comes first.
+float ReachLength(engine::Vec3 from, engine::Vec3 to) {
+  const float length = PathLength(from, to);
+  return length < 0.f ? FlatDistance(from, to) + 20.f : length;
+}
 }  // namespace
 
 void AutoPlayer::ReportGivenUp(const std::string& next) const {
@@ -288,8 +294,7 @@ void AutoPlayer::GoAtTheMonsters(const GamePlayerCtl& player) {
   float nearestLength = 1e9f;
   for (const ThreatMap::Watcher& w : _threats.Watchers()) {
     if (!w.Targetable) continue;
-    float length = PathLength(pos, w.Position);
-    if (length < 0.f) length = FlatDistance(pos, w.Position) + 20.f;
+    const float length = ReachLength(pos, w.Position);
     if (length < nearestLength) nearestLength = length, nearest = &w;
   }
   const int64_t frame = _engine.GetTime().frameCount;
@@ -579,8 +584,7 @@ bool AutoPlayer::ChooseGoal(const GamePlayerCtl& player, const engine::GameObjec
       if (!w.Boss && !killable(w)) continue;
       // One it could not get at for long is left alone for a while, unless it is the last.
       if (_skipped.count(w.Id) && _skipped.at(w.Id) > _engine.GetTime().time) continue;
-      float length = PathLength(pos, w.Position);
-      if (length < 0.f) length = FlatDistance(pos, w.Position) + 20.f;
+      float length = ReachLength(pos, w.Position);
       if (w.Boss) length += 30.f;
       if (w.Id == _prey) length -= 3.f;  // keep to the one chosen unless another is clearly nearer
       if (length < preyLength) preyLength = length, prey = &w;
